@@ -1,0 +1,19 @@
+// The side panel (text rows 6..22, columns 26..39): help pages, dialog panels and
+// the quit question.
+#pragma once
+
+#include <cstdint>
+
+// Help pages shown since the help text was last restarted, 0..4.
+extern std::int16_t helpPage;
+
+constexpr int panelTopRow = 6;
+constexpr int panelRows = 17;
+constexpr int panelColumn = 26;
+constexpr int panelWidth = 14;
+
+void printPanel();     // the next 17 lines of the text store, in the foreground attribute
+void showHelpPage();   // the next help page, in attribute 8
+bool confirmQuit();    // the quit panel and one answering key; true when confirmed
+
+void resetSidePanel(); // helpPage 0 (tests)

@@ -1,0 +1,100 @@
+// Display services: the 320 x 200 graphics screen of 256 attributes with its 40 x 25
+// text grid, the 80 x 25 text screen, and the drawing operations over them.
+//
+// The screen is plain memory: a picture of attributes plus a palette of 6-bit
+// levels. Hosts only show it (presentIfChanged). Coordinates are signed 16-bit
+// values in the program's terms; anything off the screen is clipped. Errors are
+// raised through raiseError (errors.h) with the codes given.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+constexpr int screenWidth = 320;
+constexpr int screenHeight = 200;
+constexpr int graphicsColumns = 40;
+constexpr int textColumns = 80;
+constexpr int textRows = 25;
+
+struct PaletteEntry {
+  std::uint8_t red, green, blue;  // 6-bit levels, 0..63
+  bool operator==(const PaletteEntry&) const = default;
+};
+using Palette = std::array<PaletteEntry, 256>;
+
+enum class ScreenMode { none, graphics, text };
+
+struct TextCursor {
+  int row, column;  // from 1; column may stand one beyond the last column
+};
+struct Point {
+  int x, y;
+};
+
+// --- Operations -------------------------------------------------------------
+
+void setGraphicsMode();   // 5 when no 256-colour display; the screen is then as it was
+void setTextMode();
+void clearScreen();
+void setForeground(int attribute);                    // 5 outside 0..255
+void setPaletteEntry(int attribute, std::int32_t colour);  // 5 for a bad encoding
+
+// Drawing; without an attribute the foreground is used; a given attribute is
+// taken modulo 256 and does not change the foreground. 5 on the text screen.
+void drawLine(int x1, int y1, int x2, int y2);
+void drawLine(int x1, int y1, int x2, int y2, int attribute);
+void drawBox(int x1, int y1, int x2, int y2);
+void drawBox(int x1, int y1, int x2, int y2, int attribute);
+void fillBox(int x1, int y1, int x2, int y2);
+void fillBox(int x1, int y1, int x2, int y2, int attribute);
+void setPixel(int x, int y);
+void setPixel(int x, int y, int attribute);
+void drawMacro(std::string_view commands);  // 5 for a letter that is not a move
+void floodFill(int dx, int dy);             // seed = graphics cursor + (dx, dy)
+
+void moveTextCursor(int row, int column);  // 5 outside the screen's rows and columns
+void printText(std::string_view text, bool endLine);
+void printNumber(std::int32_t value, bool endLine);
+
+// Copies the rectangle with corners (x1, y1)-(x2, y2), both included, into
+// `buffer` as an ImageBlock; 5 when it does not fit.
+void captureBlock(int x1, int y1, int x2, int y2, std::span<std::uint8_t> buffer);
+
+// The number text of a value: a blank or "-", the digits, one trailing blank.
+std::string numberText(std::int32_t value);
+
+// --- State, for the services, the hosts and the tests -------------------------
+
+ScreenMode screenMode();
+int foreground();
+TextCursor textCursor();
+Point graphicsCursor();
+const Palette& palette();
+const Palette& defaultPalette();
+const std::uint8_t* screenPixels();  // 320 x 200, row after row
+std::uint8_t pixelAt(int x, int y);
+// The 80 x 25 text screen's characters, row after row (what the text mode shows).
+const std::array<char, textColumns * textRows>& textScreen();
+// The 8 x 8 PC font: 8 bytes per code, top row first, bit 7 the leftmost pixel.
+const std::array<std::uint8_t, 256 * 8>& font8x8();
+
+// Raw pixel write, no clipping or attribute rules: for services that draw on the
+// screen outside the drawing operations (the input line's cursor). x, y on screen.
+void writePixel(int x, int y, std::uint8_t attribute);
+
+// Counts every change of the picture or the palette, so that a poll can tell
+// whether anything was drawn since the last one.
+std::uint64_t displayChangeCount();
+
+// Hands the picture to the host when it or the palette changed since the last
+// present. Called when the program looks for input or waits.
+void presentIfChanged();
+// Forgets the last present, so that the next presentIfChanged presents (a host
+// whose window lost its contents).
+void invalidatePresent();
+
+// Puts the display state back to its state before the first mode switch (tests).
+void resetDisplay();

@@ -1,0 +1,51 @@
+// File services: files by name and number in the four modes, number input, text
+// output, one-byte records, deletion with wildcards, DOS 8.3 names on Linux.
+//
+// Names are relative to the file root (the current directory unless a test sets
+// another), normalised by the 8.3 rules and matched part by part without regard to
+// case. Every failure is raised through raiseError with the PC's error code.
+//
+// A file opened for output is written to a temporary file beside the target and
+// replaces it only when closed complete; abandonOpenFiles drops such a file and
+// leaves what was on disk as it was. A write that fails leaves the file as it was
+// before that write, so that retrying the write gives the same bytes as an
+// undisturbed run.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+enum class FileMode { input, output, append, random };
+
+void openFile(std::string_view name, int number, FileMode mode, int recordLength = 1,
+              bool readOnly = false);
+void closeFile(int number);             // a number that is not open: nothing
+bool endOfFile(int number);
+std::int32_t inputNumber(int number, int bits);  // bits 16 or 32
+void writeText(int number, std::string_view text, bool endLine);
+void writeNumber(int number, std::int32_t value, bool endLine);
+std::uint8_t readRecord(int number);    // the next one-byte record; 0 past the end
+void deleteFile(std::string_view name);
+
+bool fileIsOpen(int number);
+// Closes every open file, writing out what is complete (ending the program).
+void closeAllFiles();
+// Closes every open file without finishing it: a file open for output is dropped
+// and its target left untouched (going back to edit mode abandons a save).
+void abandonOpenFiles();
+
+// The directory that names are relative to ("." by default).
+void setFileRoot(std::string directory);
+const std::string& fileRoot();
+
+// Normalises a typed name by the 8.3 rules, part by part; returns 0 and the
+// normalised name, or the error code the name raises (64, 68, 52).
+int normaliseFileName(std::string_view name, std::string& normalised);
+
+// Fault injection for tests: the hook is asked before each host operation and
+// returns an error code to fail it with, or 0 to let it run.
+enum class FileOperation { open, write, read, close, remove };
+using FileFaultHook = std::function<int(FileOperation operation, std::string_view path)>;
+void setFileFaultHook(FileFaultHook hook);  // empty: no faults

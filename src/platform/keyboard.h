@@ -1,0 +1,87 @@
+// Keyboard services: PC key codes, the key buffer, the shift-state byte, the wait
+// for a key going down, and the typing of one line.
+//
+// Hosts feed the buffer and the shift state (the "host side" below); the program
+// reads them with readKey, readShiftState and waitForKeyPress. The reads behave to
+// the program as non-waiting polls, but a poll that could find nothing new (no key
+// waiting, no Shift key held, nothing drawn since the previous empty poll) blocks
+// on the host's event wait, so an idle program costs nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// A key as the PC's extended keyboard interface delivers it: empty (no key), one
+// character (an ordinary key), or NUL followed by the scan code (any other key).
+using KeyCode = std::string;
+
+inline KeyCode characterKey(unsigned char c) { return KeyCode(1, static_cast<char>(c)); }
+inline KeyCode extendedKey(unsigned char scan) {
+  KeyCode k(2, '\0');
+  k[1] = static_cast<char>(scan);
+  return k;
+}
+
+// The key codes the program tests, named once.
+namespace keys {
+inline const KeyCode backspace = characterKey(8);
+inline const KeyCode tab = characterKey(9);
+inline const KeyCode ctrlEnter = characterKey(10);
+inline const KeyCode enter = characterKey(13);  // Return
+inline const KeyCode escape = characterKey(27);
+inline const KeyCode space = characterKey(32);
+inline const KeyCode f1 = extendedKey(59);
+inline const KeyCode f2 = extendedKey(60);
+inline const KeyCode f3 = extendedKey(61);
+inline const KeyCode f5 = extendedKey(63);
+inline const KeyCode f6 = extendedKey(64);
+inline const KeyCode f7 = extendedKey(65);
+inline const KeyCode home = extendedKey(71);
+inline const KeyCode up = extendedKey(72);
+inline const KeyCode pageUp = extendedKey(73);
+inline const KeyCode left = extendedKey(75);
+inline const KeyCode right = extendedKey(77);
+inline const KeyCode end = extendedKey(79);
+inline const KeyCode down = extendedKey(80);
+inline const KeyCode pageDown = extendedKey(81);
+inline const KeyCode insert = extendedKey(82);
+inline const KeyCode del = extendedKey(83);
+inline const KeyCode ctrlLeft = extendedKey(115);
+inline const KeyCode ctrlRight = extendedKey(116);
+inline const KeyCode ctrlEnd = extendedKey(117);
+inline const KeyCode altUp = extendedKey(152);
+inline const KeyCode altLeft = extendedKey(155);
+inline const KeyCode altRight = extendedKey(157);
+inline const KeyCode altDown = extendedKey(160);
+}  // namespace keys
+
+// The shift-state byte as the PC keeps it.
+using ShiftState = std::uint8_t;
+namespace shiftBits {
+constexpr ShiftState rightShift = 0x01;
+constexpr ShiftState leftShift = 0x02;
+constexpr ShiftState control = 0x04;
+constexpr ShiftState alt = 0x08;
+constexpr ShiftState scrollLock = 0x10;
+constexpr ShiftState numLock = 0x20;
+constexpr ShiftState capsLock = 0x40;
+constexpr ShiftState insert = 0x80;
+}  // namespace shiftBits
+
+// --- Program side -------------------------------------------------------------
+
+KeyCode readKey();             // never waits (see above); takes the key from the buffer
+ShiftState readShiftState();   // the byte at the moment of the call
+void waitForKeyPress();        // until the next key goes down; takes nothing
+std::string inputLine(std::string_view prompt);  // one line typed at the text cursor
+
+// --- Host side ----------------------------------------------------------------
+
+void pushKey(const KeyCode& key);       // appends to the key buffer
+void setShiftState(ShiftState state);   // the byte as it now stands
+void noteKeyDown();                     // a key went down (modifiers included)
+ShiftState currentShiftState();         // without pumping
+bool keyWaiting();
+void clearKeyBuffer();
+void resetKeyboard();                   // empty buffer, state 0 (tests)
