@@ -1,0 +1,66 @@
+// Times the edit screen's drawing on the headless host against a memset of the picture.
+//
+// Prints, as ratios measured side by side in one run, one full edit-screen set-up
+// and one F6 (all 1,024 cells redrawn) against a memset of the 64,000-byte
+// picture. Medians of many interleaved runs.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "editor/edit_loop.h"
+#include "editor/edit_screen.h"
+#include "editor/editor_state.h"
+#include "platform/display.h"
+#include "platform/headless/headless_host.h"
+#include "platform/keyboard.h"
+#include "shell/startup.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+template <class F>
+double timeNs(F&& f) {
+  const auto start = Clock::now();
+  f();
+  return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+std::vector<unsigned char> picture(screenWidth * screenHeight);
+
+void memsetPicture(int value) {
+  std::memset(picture.data(), value, picture.size());
+  asm volatile("" : : "r"(picture.data()) : "memory");  // keep the store
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(5, std::atoi(argv[1])) : 301;
+  HeadlessHost headless;
+  setHost(headless);
+  resetProgramState();
+  setGraphicsMode();
+  setUpEditScreen();
+
+  std::vector<double> memsets, setUps, fills;
+  for (int i = 0; i < runs; ++i) {
+    memsets.push_back(timeNs([&] { memsetPicture(i & 0xff); }));
+    setUps.push_back(timeNs([] { setUpEditScreen(); }));
+    drawAttribute = static_cast<std::int16_t>(1 + i % 200);
+    fills.push_back(timeNs([] { carryOutKey(keys::f6); }));
+  }
+  const double m = median(memsets), s = median(setUps), f = median(fills);
+  std::printf("headless: memset of the picture %.0f ns, set-up %.0f ns, F6 %.0f ns (medians of %d)\n", m, s,
+              f, runs);
+  std::printf("set-up / memset: %.2f (target <= 10)\n", s / m);
+  std::printf("F6 / memset:     %.2f (target <= 5)\n", f / m);
+  return 0;
+}
