@@ -1,1 +1,77 @@
-// (being written)
+// The edit-time error recovery: beeps, the error panel with the code and its
+// message, and the user's answer: retry, back to edit mode, or end.
+#include "shell/error_recovery.h"
+
+#include <cstdint>
+#include <string>
+
+#include "panels/side_panel.h"
+#include "panels/text_store.h"
+#include "platform/display.h"
+#include "platform/sound.h"
+#include "shell/startup.h"
+
+namespace {
+
+constexpr int errorPanelLabel = 2000;
+constexpr int failureBeeps = 3;
+constexpr int panelAttribute = 15;
+constexpr int codeRow = 17, codeColumn = 36;
+constexpr int messageRow = 20, messageColumn = 26;
+// The error table's last row; the lookup stops there whatever code it seeks.
+constexpr const char* lastRowMessage = "Internal error";
+
+// Reads the error table's rows from the cursor until the row for `code`, or the
+// last row.
+std::string lookUpMessage(int code) {
+  for (;;) {
+    const std::int16_t rowCode = readInteger();
+    std::string message = readString();
+    if (rowCode == code || message == lastRowMessage) return message;
+  }
+}
+
+PanelAnswer waitForAnswer() {
+  for (;;) {
+    KeyCode key;
+    while (key.empty()) key = readKey();
+    const PanelAnswer answer = panelAnswerFor(key);
+    if (answer != PanelAnswer::none) return answer;
+  }
+}
+
+}  // namespace
+
+PanelAnswer panelAnswerFor(const KeyCode& key) {
+  if (key == keys::enter) return PanelAnswer::backToEditMode;
+  if (key == keys::space) return PanelAnswer::retry;
+  if (key == keys::escape) return PanelAnswer::end;
+  return PanelAnswer::none;
+}
+
+ErrorAnswer editErrorHandler(int code) {
+  for (int i = 0; i < failureBeeps; ++i) beep();
+  readKey();  // a key typed ahead must not answer the panel
+  helpPage = 4;
+  restartAt(errorPanelLabel);
+  setForeground(panelAttribute);
+  printPanel();
+  moveTextCursor(codeRow, codeColumn);
+  printNumber(code, false);
+  const std::string message = lookUpMessage(code);
+  moveTextCursor(messageRow, messageColumn);
+  printText(message, true);
+
+  switch (waitForAnswer()) {
+    case PanelAnswer::backToEditMode:
+      throw BackToEditMode{};
+    case PanelAnswer::retry:
+      showHelpPage();
+      return ErrorAnswer::retry;
+    case PanelAnswer::end:
+    case PanelAnswer::none:
+      break;
+  }
+  showExitScreen();
+  endProgram();
+}

@@ -2,5 +2,10 @@
 #pragma once
 
 #include "platform/errors.h"
+#include "platform/keyboard.h"
 
 ErrorAnswer editErrorHandler(int code);
+
+// What a key pressed on the error panel answers; none: the key is ignored.
+enum class PanelAnswer { none, retry, backToEditMode, end };
+PanelAnswer panelAnswerFor(const KeyCode& key);

@@ -1,1 +1,138 @@
-// (being written)
+// The program's entry: the start-up stages and their error handler, the edit-loop
+// driver, and the exit screen.
+#include "shell/startup.h"
+
+#include <string>
+
+#include "editor/edit_loop.h"
+#include "editor/edit_screen.h"
+#include "editor/editor_state.h"
+#include "panels/side_panel.h"
+#include "panels/text_store.h"
+#include "platform/display.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/sound.h"
+#include "shell/error_recovery.h"
+#include "shell/palette_file.h"
+
+int startStage = 0;
+
+namespace {
+
+// The stages; the fatal report names the stage in force as its line.
+constexpr int stageGraphics = 1;
+constexpr int stageReadPalette = 2;
+constexpr int stageDeletePalette = 3;
+constexpr int stageClear = 4;
+constexpr int stageEditing = 10;
+
+// The fatal report of the start-up handler names the stage the handler runs in.
+constexpr int handlerLine = stageEditing;
+
+// The display service's code for a display without the 256-colour screen.
+constexpr int noGraphicsCode = 5;
+
+constexpr int exitTextLabel = 3000;
+constexpr int exitTextLines = 11;
+constexpr int failureBeeps = 3;
+
+constexpr const char* readingPaletteText = "Reading PALETTE file...";
+constexpr const char* requiresVgaText = "Requires VGA!";
+constexpr const char* deleteFailedText = "Error deleting PALETTE file, any key...";
+
+void enterStage(int stage) {
+  startStage = stage;
+  setCurrentLine(stage);
+}
+
+// Stage 10 to the end of the run. Going back to edit mode unwinds to here and
+// nowhere else; the file the abandoned save or load had open is closed without
+// finishing it, so that what was on disk stays and the next open finds number 1
+// free.
+[[noreturn]] void runEditor() {
+  for (;;) {
+    try {
+      setUpEditScreen();
+      runEditLoop();
+    } catch (const BackToEditMode&) {
+      abandonOpenFiles();
+    }
+  }
+}
+
+KeyCode waitForAnyKey() {
+  KeyCode key;
+  while (key.empty()) key = readKey();
+  return key;
+}
+
+}  // namespace
+
+StartUpAnswer startUpAnswerFor(int stage, int code) {
+  if (stage == stageGraphics && code == noGraphicsCode) return StartUpAnswer::requiresVga;
+  if (stage == stageDeletePalette) return StartUpAnswer::skipFailedDelete;
+  return StartUpAnswer::fatal;
+}
+
+ErrorAnswer startUpErrorHandler(int code) {
+  switch (startUpAnswerFor(startStage, code)) {
+    case StartUpAnswer::requiresVga:
+      // No screen was opened: the message goes to the screen the program found.
+      host().writeText(std::string(requiresVgaText) + "\n");
+      endProgram();
+    case StartUpAnswer::skipFailedDelete:
+      for (int i = 0; i < failureBeeps; ++i) beep();
+      clearScreen();
+      printText(deleteFailedText, true);
+      waitForAnyKey();
+      return ErrorAnswer::resume;
+    case StartUpAnswer::fatal:
+      break;
+  }
+  showExitScreen();
+  printText("", true);
+  fatalError(code, handlerLine);
+}
+
+void showExitScreen() {
+  setTextMode();
+  restartAt(exitTextLabel);
+  for (int i = 0; i < exitTextLines; ++i) printText(readString(), true);
+}
+
+int runProgram() {
+  setEditTimeErrorHandler(editErrorHandler);
+  try {
+    setErrorHandler(startUpErrorHandler);
+    enterStage(stageGraphics);
+    setGraphicsMode();
+    enterStage(stageReadPalette);
+    printText(readingPaletteText, true);
+    loadPaletteFile();
+    enterStage(stageDeletePalette);
+    removeEmptyPaletteFile();
+    enterStage(stageClear);
+    clearScreen();
+    enterStage(stageEditing);
+    runEditor();
+  } catch (const ProgramEnd& end) {
+    return end.status;
+  }
+}
+
+void resetProgramState() {
+  resetDisplay();
+  resetKeyboard();
+  resetTextStore();
+  resetSidePanel();
+  resetEditorState();
+  // The hook first: one left by an earlier run must not see the abandon.
+  setFileFaultHook({});
+  abandonOpenFiles();
+  setErrorHandler(nullptr);
+  paletteHadData = false;
+  startStage = 0;
+  setCurrentLine(0);
+}

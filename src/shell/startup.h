@@ -11,5 +11,13 @@ int runProgram();
 void showExitScreen();
 ErrorAnswer startUpErrorHandler(int code);
 
+// What the start-up handler does with an error, by the stage in force and the code.
+enum class StartUpAnswer {
+  requiresVga,      // no 256-colour display: the message, then end with status 0
+  skipFailedDelete, // the empty palette file stays: message, a key, go on at stage 4
+  fatal,            // exit screen, a blank line, the fatal error report
+};
+StartUpAnswer startUpAnswerFor(int stage, int code);
+
 // Every module's state back to program start (tests).
 void resetProgramState();
