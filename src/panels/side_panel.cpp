@@ -1,1 +1,46 @@
-// (being written)
+// The side panel: 17 lines of the text store at a time, the help pages and the
+// quit question.
+#include "panels/side_panel.h"
+
+#include "panels/text_store.h"
+#include "platform/display.h"
+#include "platform/keyboard.h"
+
+std::int16_t helpPage = 0;
+
+namespace {
+constexpr int helpPages = 4;
+constexpr int helpAttribute = 8;
+}  // namespace
+
+void printPanel() {
+  for (int i = 0; i < panelRows; ++i) {
+    const std::string line = readString();
+    moveTextCursor(panelTopRow + i, panelColumn);
+    printText(line, false);
+  }
+}
+
+void showHelpPage() {
+  // After page 4, or after another reader took the cursor away, start over at page 1.
+  if (helpPage == helpPages) {
+    restart();
+    helpPage = 0;
+  }
+  setForeground(helpAttribute);
+  printPanel();
+  ++helpPage;
+}
+
+bool confirmQuit() {
+  helpPage = helpPages;
+  restartAt(1020);
+  printPanel();
+  waitForKeyPress();
+  // The answering key is used up whatever it is.
+  if (readKey() == keys::enter) return true;
+  showHelpPage();
+  return false;
+}
+
+void resetSidePanel() { helpPage = 0; }

@@ -1,1 +1,363 @@
-// (being written)
+// The fixed texts as one table of lines of items, with the single read cursor.
+#include "panels/text_store.h"
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "platform/errors.h"
+
+namespace {
+
+// One item of a line: a text, or an integer (the error table's codes).
+struct Item {
+  bool isInteger;
+  std::int16_t number;
+  std::string_view text;
+};
+
+// A line holds one text item, or an integer item followed by a text item.
+struct Line {
+  std::array<Item, 2> items;
+  int count;
+};
+
+constexpr Line text(std::string_view t) { return {{Item{false, 0, t}, Item{}}, 1}; }
+constexpr Line row(std::int16_t code, std::string_view message) {
+  return {{Item{true, code, {}}, Item{false, 0, message}}, 2};
+}
+
+// One row of the side panel left empty.
+constexpr std::string_view blank14 = "              ";
+constexpr Line blank = text(blank14);
+
+// Table line n is element n - 1.
+constexpr std::array<Line, textStoreLines> table{{
+    // Help page 1 (line 1).
+    text("  Varnoke v1  "),
+    blank,
+    text(" Use cursors  "),
+    text(" to edit      "),
+    text(" sprite.      "),
+    blank,
+    text(" Use left-    "),
+    text(" shift to     "),
+    text(" plot.        "),
+    blank,
+    text(" Hold left-   "),
+    text(" shift and    "),
+    text(" use cursors  "),
+    text(" to draw      "),
+    text(" lines.       "),
+    blank,
+    text("1of4 F1=More.."),
+    // Help page 2 (line 18).
+    blank,
+    text(" Hold CTRL    "),
+    text(" and use      "),
+    text(" left & right "),
+    text(" cursors to   "),
+    text(" adjust color "),
+    text(" attribute.   "),
+    blank,
+    text(" Hold ALT     "),
+    text(" and use      "),
+    text(" cursors to   "),
+    text(" adjust       "),
+    text(" attribute    "),
+    text(" AND draw     "),
+    text(" lines.       "),
+    blank,
+    text("2of4 F1=More.."),
+    // Help page 3 (line 35).
+    blank,
+    text(" Use TAB to   "),
+    text(" adjust draw  "),
+    text(" attribute to "),
+    text(" attribute of "),
+    text(" current      "),
+    text(" cursor       "),
+    text(" position.    "),
+    blank,
+    text(" Hold right-  "),
+    text(" shift and    "),
+    text(" use cursors  "),
+    text(" to un-draw   "),
+    text(" lines.       "),
+    blank,
+    blank,
+    text("3of4 F1=More.."),
+    // Help page 4 (line 52).
+    blank,
+    text(" F2 Save.     "),
+    text(" F3 Load.     "),
+    text(" F5 Reset     "),
+    text(" F6 Reset-ink "),
+    text(" F7 Alt       "),
+    text("    direction "),
+    text(" ESC to quit. "),
+    blank,
+    blank,
+    text("  Varnoke v1  "),
+    text("     by       "),
+    text("  Rudovesko   "),
+    blank,
+    text(" January 1991 "),
+    blank,
+    text("4of4 F1=More.."),
+    // Label 1000: save panel 1 (line 69).
+    blank,
+    text("    save      "),
+    blank,
+    text(" Use cursor   "),
+    text(" keys to      "),
+    text(" position     "),
+    text(" area to be   "),
+    text(" saved, then  "),
+    text(" press return "),
+    blank,
+    blank,
+    blank,
+    blank,
+    blank,
+    blank,
+    blank,
+    blank,
+    // Save panel 2 (line 86).
+    blank,
+    text("    save      "),
+    blank,
+    text(" Save as:-    "),
+    blank,
+    text(" F5 basic     "),
+    text(" merge code   "),
+    text(" ie. data     "),
+    text(" statments.   "),
+    blank,
+    text(" F6 ????.SPR, "),
+    text(" loadable by  "),
+    text(" this prog.   "),
+    blank,
+    text(" or ESC.      "),
+    blank,
+    blank,
+    // Merge-file header (line 103) and closing line (line 114).
+    text(""),
+    text("'*****************************************"),
+    text("'* The data statements below have been   *"),
+    text("'* created using `VarNoke v1', written   *"),
+    text("'* by Rudovesko.  They are intended to   *"),
+    text("'* be read into a basic long integer     *"),
+    text("'* array and then used by the basic PUT  *"),
+    text("'* statement (graphics).                 *"),
+    text("'*****************************************"),
+    text(""),
+    text("' The first statement is a count of how many statements are to follow -1."),
+    text("'*****************************************"),
+    // Label 1010: load panel (line 115).
+    blank,
+    text("  load .SPR   "),
+    blank,
+    blank,
+    text("Enter filename"),
+    blank,
+    blank,
+    blank,
+    blank,
+    blank,
+    blank,
+    blank,
+    blank,
+    blank,
+    blank,
+    blank,
+    blank,
+    // Placement panel (line 132).
+    blank,
+    text("    load      "),
+    blank,
+    text(" Use cursor   "),
+    text(" keys to      "),
+    text(" position     "),
+    text(" where to     "),
+    text(" load sprite, "),
+    text(" then press   "),
+    text(" return.      "),
+    blank,
+    blank,
+    blank,
+    blank,
+    blank,
+    blank,
+    blank,
+    // Label 1020: quit panel (line 149).
+    blank,
+    text("    quit      "),
+    blank,
+    text(" Press RETURN "),
+    text(" to confirm,  "),
+    text(" or any other "),
+    text(" key to       "),
+    text(" continue.    "),
+    blank,
+    blank,
+    text("  Varnoke v1  "),
+    blank,
+    text("     by       "),
+    blank,
+    text("  Rudovesko   "),
+    blank,
+    text(" January 1991 "),
+    // Label 2000: error panel (line 166).
+    blank,
+    text("error occured "),
+    blank,
+    text(" Press SPACE  "),
+    text(" to retry,    "),
+    text(" ESC to quit, "),
+    text(" or RETURN to "),
+    text(" go back to   "),
+    text(" edit mode.   "),
+    blank,
+    blank,
+    text("error code    "),
+    blank,
+    blank,
+    blank,
+    blank,
+    blank,
+    // The error table (line 183); "Internal error" is its last row.
+    row(52, "Bad file name or number"),
+    row(53, "File not found"),
+    row(54, "Bad file mode"),
+    row(5, "Illegal function call"),
+    row(55, "File already open"),
+    row(6, "Overflow"),
+    row(7, "Out of memory"),
+    row(57, "Device I/O error"),
+    row(61, "Disk full"),
+    row(62, "Input past end of file"),
+    row(64, "Bad file name"),
+    row(14, "Out of string space"),
+    row(67, "Too many files"),
+    row(68, "Device unavailable"),
+    row(70, "Permission denied"),
+    row(71, "Disk not ready"),
+    row(72, "Disk-media error"),
+    row(75, "Path/File access error"),
+    row(76, "Path not found"),
+    row(51, "Internal error"),
+    // Label 3000: the exit text (line 203), the last eleven lines.
+    text("VARNOKE version 1.00       Date last modified: 16FEB1991"),
+    text("~~~~~~~~~~~~~~~~~~~~"),
+    text("Programmer: Rudovesko"),
+    text("   Address: 14 Quarry Lane"),
+    text("            Little Ashby"),
+    text("            Wexford Downs"),
+    text("            WD7 3QX"),
+    text(""),
+    text("Write for BUG reports, enhancement ideas, etc."),
+    text(""),
+    text(""),
+}};
+
+// A line missing from the list above would be left with no items.
+constexpr bool everyLineHasItems() {
+  for (const Line& line : table) {
+    if (line.count < 1) return false;
+  }
+  return true;
+}
+static_assert(everyLineHasItems(), "the text table must list all of its lines");
+
+struct Label {
+  int label;
+  int line;
+};
+constexpr std::array<Label, 5> labels{{
+    {1000, 69}, {1010, 115}, {1020, 149}, {2000, 166}, {3000, 203}}};
+
+// BASIC's codes for reading past the data and for a text where a number is due.
+constexpr int outOfData = 4;
+constexpr int syntaxError = 2;
+constexpr int illegalFunctionCall = 5;
+
+// The next item to be read; line textStoreLines + 1 means nothing is left.
+int cursorLine = 1;
+int cursorItem = 0;
+
+const Line& lineAt(int line) { return table[static_cast<std::size_t>(line - 1)]; }
+
+bool itemLeft() { return cursorLine <= textStoreLines; }
+
+const Item& currentItem() {
+  return lineAt(cursorLine).items[static_cast<std::size_t>(cursorItem)];
+}
+
+void advance() {
+  if (++cursorItem == lineAt(cursorLine).count) {
+    cursorItem = 0;
+    ++cursorLine;
+  }
+}
+
+void placeCursor(int line) {
+  cursorLine = line;
+  cursorItem = 0;
+}
+
+}  // namespace
+
+void restart() { placeCursor(1); }
+
+void restartAt(int label) {
+  for (;;) {
+    for (const Label& l : labels) {
+      if (l.label == label) {
+        placeCursor(l.line);
+        return;
+      }
+    }
+    // No such label: the cursor stays where it is.
+    if (raiseError(illegalFunctionCall) == ErrorAnswer::resume) return;
+  }
+}
+
+std::string readString() {
+  std::string value;
+  runStep([&] {
+    if (!itemLeft()) return outOfData;
+    const Item& item = currentItem();
+    // A number read into a text gives its digits, as BASIC's READ does.
+    value = item.isInteger ? std::to_string(item.number) : std::string(item.text);
+    advance();
+    return 0;
+  });
+  return value;
+}
+
+std::int16_t readInteger() {
+  std::int16_t value = 0;
+  runStep([&] {
+    if (!itemLeft()) return outOfData;
+    const Item& item = currentItem();
+    if (!item.isInteger) return syntaxError;
+    value = item.number;
+    advance();
+    return 0;
+  });
+  return value;
+}
+
+void seekLine(int line) {
+  runStep([&] {
+    if (line < 1 || line > textStoreLines) return illegalFunctionCall;
+    placeCursor(line);
+    return 0;
+  });
+}
+
+int textStoreCursorLine() { return cursorLine; }
+int textStoreCursorItem() { return cursorItem; }
+
+void resetTextStore() { restart(); }
