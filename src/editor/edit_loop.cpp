@@ -1,1 +1,192 @@
-// (being written)
+// The edit loop: one pass per key, the shift-key polling, and the key bindings.
+#include "editor/edit_loop.h"
+
+#include <array>
+
+#include "editor/edit_screen.h"
+#include "editor/editor_state.h"
+#include "files/load_dialog.h"
+#include "files/save_dialog.h"
+#include "panels/side_panel.h"
+#include "panels/text_store.h"
+#include "platform/errors.h"
+#include "platform/sound.h"
+#include "shell/startup.h"
+
+namespace {
+
+constexpr int lastCell = gridSize - 1;
+constexpr int helpPages = 4;
+
+void plot() {
+  spriteGrid.at(cursorX, cursorY) = drawAttribute;
+  drawCell(cursorX, cursorY);
+}
+
+void erase() {
+  spriteGrid.at(cursorX, cursorY) = 0;
+  drawCell(cursorX, cursorY);
+}
+
+// Every cell to `value`, redrawn column after column; the cursor back to the corner.
+void fillGrid(std::int16_t value) {
+  for (int x = 0; x < gridSize; ++x) {
+    for (int y = 0; y < gridSize; ++y) {
+      spriteGrid.at(x, y) = value;
+      drawCell(x, y);
+    }
+  }
+  cursorX = 0;
+  cursorY = 0;
+}
+
+// Plots the cell the cursor leaves, moves on by one cell and steps the attribute,
+// so that a run of steps draws a line through successive attributes.
+void altDrawStep(int dx, int dy) {
+  plot();
+  cursorX = static_cast<std::int16_t>(cursorX + dx);
+  cursorY = static_cast<std::int16_t>(cursorY + dy);
+  stepDrawAttribute();
+  altDrew = true;
+}
+
+bool always() { return true; }
+bool notRightEdge() { return cursorX != lastCell; }
+bool notLeftEdge() { return cursorX != 0; }
+bool notTopEdge() { return cursorY != 0; }
+bool notBottomEdge() { return cursorY != lastCell; }
+
+struct Binding {
+  const KeyCode& key;
+  bool (*actsWhen)();
+  void (*action)();
+};
+
+// Searched in this order; the first row whose key matches is carried out, and only
+// when its condition holds.
+const std::array<Binding, 24> bindings{{
+    {keys::right, notRightEdge, [] { ++cursorX; }},
+    {keys::left, notLeftEdge, [] { --cursorX; }},
+    {keys::up, notTopEdge, [] { --cursorY; }},
+    {keys::down, notBottomEdge, [] { ++cursorY; }},
+    {keys::space, always, plot},
+    {keys::enter, always, plot},
+    {keys::ctrlLeft, always, decrementDrawAttribute},
+    {keys::ctrlRight, always, incrementDrawAttribute},
+    {keys::f1, always, showHelpPage},
+    {keys::altRight, notRightEdge, [] { altDrawStep(1, 0); }},
+    {keys::altLeft, notLeftEdge, [] { altDrawStep(-1, 0); }},
+    {keys::altUp, notTopEdge, [] { altDrawStep(0, -1); }},
+    {keys::altDown, notBottomEdge, [] { altDrawStep(0, 1); }},
+    {keys::pageDown, always, [] { cursorY = lastCell; }},
+    {keys::pageUp, always, [] { cursorY = 0; }},
+    {keys::home, always, [] { cursorX = 0; }},
+    {keys::end, always, [] { cursorX = lastCell; }},
+    {keys::tab, always,
+     [] {
+       drawAttribute = spriteGrid.at(cursorX, cursorY);
+       drawColourBar();
+     }},
+    {keys::f2, always,
+     [] {
+       helpPage = helpPages;
+       restartAt(1000);
+       saveDialog();
+       showHelpPage();
+     }},
+    {keys::f3, always,
+     [] {
+       helpPage = helpPages;
+       restartAt(1010);
+       runLoadDialog();
+       showHelpPage();
+     }},
+    {keys::f5, always, [] { fillGrid(0); }},
+    {keys::f6, always, [] { fillGrid(drawAttribute); }},
+    {keys::f7, always,
+     [] {
+       altDirection = altDirection == AltDirection::up ? AltDirection::down : AltDirection::up;
+       playTone(1500, 0.5);
+       playTone(1000, 0.5);
+       drawDirectionIndicator();
+     }},
+    {keys::escape, always,
+     [] {
+       if (confirmQuit()) {
+         showExitScreen();
+         endProgram();
+       }
+     }},
+}};
+
+}  // namespace
+
+void runEditLoop() {
+  for (;;) runEditPass();
+}
+
+void runEditPass() {
+  drawCursorMarker();
+  refreshReadouts();
+  const KeyCode key = waitForKey();
+  // Removes the marker before anything can move the cursor.
+  drawCell(cursorX, cursorY);
+  carryOutKey(key);
+}
+
+KeyCode waitForKey() {
+  KeyCode key;
+  while (key.empty()) {
+    const ShiftState s = readShiftState();
+    // A held shift key ends the wait at once, key or no key, so that every pass
+    // plots or erases the cell under the cursor.
+    if (s & shiftBits::leftShift) {
+      plot();
+      return readKey();
+    }
+    if (s & shiftBits::rightShift) {
+      erase();
+      return readKey();
+    }
+    if (!(s & shiftBits::alt)) {
+      // ALT released: put back the attribute from before an ALT-drawn run, or
+      // remember the current one for the next run.
+      if (altDrew) {
+        drawAttribute = altSavedAttribute;
+        drawColourBar();
+        altDrew = false;
+      } else {
+        altSavedAttribute = drawAttribute;
+      }
+    }
+    key = readKey();
+  }
+  return key;
+}
+
+void carryOutKey(const KeyCode& key) {
+  for (const Binding& binding : bindings) {
+    if (binding.key == key) {
+      if (binding.actsWhen()) binding.action();
+      return;
+    }
+  }
+}
+
+void incrementDrawAttribute() {
+  drawAttribute = drawAttribute == 255 ? 0 : static_cast<std::int16_t>(drawAttribute + 1);
+  drawColourBar();
+}
+
+void decrementDrawAttribute() {
+  drawAttribute = drawAttribute == 0 ? 255 : static_cast<std::int16_t>(drawAttribute - 1);
+  drawColourBar();
+}
+
+void stepDrawAttribute() {
+  if (altDirection == AltDirection::up) {
+    incrementDrawAttribute();
+  } else {
+    decrementDrawAttribute();
+  }
+}

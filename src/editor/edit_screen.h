@@ -15,3 +15,7 @@ void drawDirectionIndicator();
 void drawCursorMarker();
 void showCellReadout();
 void refreshReadouts();
+
+// Tests: called with every cell that drawCell draws, in order (nullptr: none).
+using DrawCellObserver = void (*)(int x, int y);
+void setDrawCellObserver(DrawCellObserver observer);
