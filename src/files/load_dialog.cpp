@@ -1,1 +1,110 @@
-// (being written)
+// The load dialog (F3): the file name, the existence test, the placement of a
+// sprite smaller than the grid, and the cells read into the grid column by column.
+#include "files/load_dialog.h"
+
+#include <algorithm>
+#include <string>
+
+#include "editor/edit_screen.h"
+#include "editor/editor_state.h"
+#include "files/save_dialog.h"
+#include "files/spr_file.h"
+#include "panels/side_panel.h"
+#include "panels/text_store.h"
+#include "platform/display.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+constexpr int fileNumber = 1;
+constexpr int nameRow = 12;
+
+// The placement panel's first line. It is sought before the panel is printed, so
+// that it is the placement panel even when a retried step moved the read cursor.
+constexpr int placementPanelLine = 132;
+
+constexpr int liveOutline = 15;
+constexpr int gridLines = 8;
+
+// Where the sprite lands: columns left..right-1, rows top..bottom-1 of the grid.
+// Its extent is the sprite's width and height, cut to the grid's 32 when a file
+// claims more, so that it always lies inside the grid.
+struct Placement {
+  std::int16_t left, right, top, bottom;
+};
+
+void drawOutline(const Placement& p, int attribute) {
+  drawSelectionOutline(p.left, p.right, p.top, p.bottom, attribute);
+}
+
+// The placement after `key`: one cell in the arrow's direction, unless that would
+// carry an edge past the grid's edge.
+Placement movedBy(const KeyCode& key, Placement p) {
+  int dx = 0, dy = 0;
+  if (key == keys::right && p.right != gridSize) dx = 1;
+  if (key == keys::left && p.left != 0) dx = -1;
+  if (key == keys::down && p.bottom != gridSize) dy = 1;
+  if (key == keys::up && p.top != 0) dy = -1;
+  return {static_cast<std::int16_t>(p.left + dx), static_cast<std::int16_t>(p.right + dx),
+          static_cast<std::int16_t>(p.top + dy), static_cast<std::int16_t>(p.bottom + dy)};
+}
+
+bool samePlace(const Placement& a, const Placement& b) { return a.left == b.left && a.top == b.top; }
+
+// The placement panel and the moving outline; Return or Esc ends it where it is.
+Placement placeSprite(int width, int height) {
+  seekLine(placementPanelLine);
+  printPanel();
+  Placement place{0, static_cast<std::int16_t>(std::min(width, gridSize)), 0,
+                  static_cast<std::int16_t>(std::min(height, gridSize))};
+  drawOutline(place, liveOutline);
+  for (;;) {
+    const KeyCode key = readDialogKey();
+    if (key == keys::enter || key == keys::escape) break;
+    const Placement next = movedBy(key, place);
+    if (!samePlace(next, place)) {
+      drawOutline(place, gridLines);
+      place = next;
+      drawOutline(place, liveOutline);
+    }
+  }
+  drawOutline(place, gridLines);
+  return place;
+}
+
+// Every cell byte of the file in its order, column by column; a cell that would
+// land outside the grid (a file wider or higher than 32) is read and dropped.
+void readCells(const Placement& place, int width, int height) {
+  for (int x = 0; x < width; ++x) {
+    for (int y = 0; y < height; ++y) {
+      const std::uint8_t value = readRecord(fileNumber);
+      const int column = place.left + x;
+      const int row = place.top + y;
+      if (column >= gridSize || row >= gridSize) continue;
+      spriteGrid.at(column, row) = value;
+      drawCell(column, row);
+    }
+  }
+}
+
+}  // namespace
+
+void runLoadDialog() {
+  printPanel();  // the load panel, in the colour the edit loop left
+  moveTextCursor(nameRow, panelColumn);
+  const std::string name = sprFileName(inputLine(""));
+
+  // The existence test: a missing name fails here, where nothing is created.
+  openFile(name, fileNumber, FileMode::input);
+  closeFile(fileNumber);
+
+  openFile(name, fileNumber, FileMode::random, 1, true);
+  const int width = readRecord(fileNumber);
+  const int height = readRecord(fileNumber);
+  const Placement place = width == gridSize && height == gridSize
+                              ? Placement{0, gridSize, 0, gridSize}
+                              : placeSprite(width, height);
+  readCells(place, width, height);
+  closeFile(fileNumber);
+}

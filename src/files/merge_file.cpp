@@ -1,1 +1,80 @@
-// (being written)
+// The BASIC DATA merge file: the selected preview pixels captured as the image
+// block of a graphics GET and written as a count and 32-bit DATA words.
+#include "files/merge_file.h"
+
+#include <cmath>
+#include <span>
+#include <string>
+
+#include "panels/text_store.h"
+#include "platform/display.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr int fileNumber = 1;
+constexpr std::string_view mergeLabel = " BASIC MERGE";
+constexpr std::string_view dataKeyword = "DATA";
+
+// Where the merge file's fixed lines stand in the text store. They are taken from
+// these lines every time, so that a retried step (which shows a help page and so
+// moves the read cursor) cannot bring other texts into the file.
+constexpr int firstHeaderLine = 103;
+constexpr int headerLines = 11;
+constexpr int closingLine = 114;
+
+// The preview pixel of cell (0, 0); cell (x, y) is at (previewX + x, previewY + y).
+constexpr int previewX = 195;
+constexpr int previewY = 1;
+
+// A real value to an integer: to the nearest, halves to the even neighbour.
+std::int16_t roundToInteger(double value) {
+  double whole = std::floor(value);
+  const double fraction = value - whole;
+  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
+  return static_cast<std::int16_t>(whole);
+}
+
+// Word k of the buffer: bytes 4k..4k+3, little-endian, two's complement.
+std::int32_t bufferWord(const std::vector<std::uint8_t>& buffer, int k) {
+  const auto at = [&](int i) { return static_cast<std::uint32_t>(buffer[static_cast<std::size_t>(4 * k + i)]); };
+  return static_cast<std::int32_t>(at(0) | at(1) << 8 | at(2) << 16 | at(3) << 24);
+}
+
+void writeStoreLine(int line) {
+  seekLine(line);
+  writeText(fileNumber, readString(), true);
+}
+
+void writeDataLine(std::int32_t value) {
+  writeText(fileNumber, dataKeyword, false);
+  writeNumber(fileNumber, value, true);
+}
+
+}  // namespace
+
+std::int16_t blockBytes(const Selection& selection) {
+  const int width = selection.right - selection.left;
+  const int height = selection.bottom - selection.top;
+  const double bytesPerRow = std::floor((8 * width + 7) / 8.0);
+  return roundToInteger(bytesPerRow * height + 4.0);
+}
+
+std::int16_t wordCount(const Selection& selection) { return roundToInteger(blockBytes(selection) / 4.0); }
+
+void writeMergeFile(const Selection& selection) {
+  const std::int16_t count = wordCount(selection);
+  // wordCount + 2 zero words, held as their bytes; the block starts at word 0.
+  std::vector<std::uint8_t> captureBuffer(4 * static_cast<std::size_t>(count + 2), 0);
+  captureBlock(previewX + selection.left, previewY + selection.top, previewX - 1 + selection.right,
+               previewY - 1 + selection.bottom, captureBuffer);
+
+  const std::string name = promptForFileName(mergeLabel);
+  openFile(name, fileNumber, FileMode::output);
+  for (int i = 0; i < headerLines; ++i) writeStoreLine(firstHeaderLine + i);
+  writeDataLine(count);
+  writeText(fileNumber, "", true);
+  for (int k = 0; k <= count; ++k) writeDataLine(bufferWord(captureBuffer, k));
+  writeStoreLine(closingLine);
+  closeFile(fileNumber);
+}

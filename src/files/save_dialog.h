@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/keyboard.h"
+
 // A rectangle of grid cells, left and top inclusive, right and bottom exclusive.
 struct Selection {
   std::int16_t left = 0, top = 0, right = 32, bottom = 32;
@@ -13,3 +15,6 @@ struct Selection {
 void saveDialog();
 void drawSelectionOutline(int left, int right, int top, int bottom, int attribute);
 std::string promptForFileName(std::string_view label);
+
+// The dialogs' wait for a key: readKey until it gives one; nothing else is looked at.
+KeyCode readDialogKey();
