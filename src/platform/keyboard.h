@@ -54,6 +54,20 @@ inline const KeyCode altUp = extendedKey(152);
 inline const KeyCode altLeft = extendedKey(155);
 inline const KeyCode altRight = extendedKey(157);
 inline const KeyCode altDown = extendedKey(160);
+// Ctrl with a letter gives the control character 1..26.
+inline const KeyCode ctrlB = characterKey(2);
+inline const KeyCode ctrlC = characterKey(3);  // Break
+inline const KeyCode ctrlE = characterKey(5);
+inline const KeyCode ctrlF = characterKey(6);
+inline const KeyCode ctrlK = characterKey(11);
+inline const KeyCode ctrlN = characterKey(14);
+inline const KeyCode ctrlR = characterKey(18);
+inline const KeyCode ctrlU = characterKey(21);
+// The function keys' scan codes: F1..F10, then F11 and F12 apart; each with Shift,
+// Ctrl and Alt variants.
+constexpr unsigned char f1Scan = 59, f10Scan = 68;
+constexpr unsigned char shiftF1Scan = 84, altF10Scan = 113;  // Shift, Ctrl, Alt + F1..F10
+constexpr unsigned char f11Scan = 133, altF12Scan = 140;     // F11, F12 and their variants
 }  // namespace keys
 
 // The shift-state byte as the PC keeps it.
@@ -85,3 +99,5 @@ ShiftState currentShiftState();         // without pumping
 bool keyWaiting();
 void clearKeyBuffer();
 void resetKeyboard();                   // empty buffer, state 0 (tests)
+std::uint64_t keyDownCount();           // key-downs noted so far
+std::uint64_t shiftStateReads();        // readShiftState calls so far

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/host.h"
@@ -16,19 +18,34 @@
 struct ScriptEnded {};
 
 // One step of a key script. Steps are delivered one at a time when the program
-// pumps events and the key buffer is empty; a shift step sets the shift byte and
-// holds the script for `polls` reads of the shift state before the next step.
+// pumps events and the key buffer is empty, and by any blocking wait for events
+// whatever the buffer holds (the program can do nothing until the next event).
+//   key      pushed into the buffer with a key-down
+//   keys     several keys pushed at once, typed ahead, with a key-down each
+//   keyDown  a key-down alone: a modifier pressed by itself
+//   shift    the shift byte from now on, until the next shift step; the next step
+//            comes after `polls` reads of the shift state (or at a blocking wait);
+//            a Shift, Ctrl or Alt bit that it sets counts as a key-down
+//   idle     nothing: one pump finds no event (before a key that must not be
+//            swallowed by a read that discards what is typed ahead)
+// When the script is used up, a pump that finds the buffer empty, or any wait for
+// events, throws ScriptEnded; so does a loop that keeps a Shift key held.
 struct ScriptStep {
-  enum class Kind { key, shift, keyDown } kind;
-  KeyCode key;             // kind key: pushed into the buffer with a key-down
-  ShiftState state = 0;    // kind shift: the shift byte from now on, until the next
-  int polls = 0;           // shift step; the next step comes after this many reads
+  enum class Kind { key, shift, keyDown, keys, idle } kind;
+  KeyCode key;
+  ShiftState state = 0;
+  int polls = 0;
+  std::vector<KeyCode> typedAhead = {};
 };
 
 namespace script {
 inline ScriptStep key(const KeyCode& k) { return {ScriptStep::Kind::key, k, 0, 0}; }
 inline ScriptStep shift(ShiftState s, int polls) { return {ScriptStep::Kind::shift, {}, s, polls}; }
 inline ScriptStep keyDown() { return {ScriptStep::Kind::keyDown, {}, 0, 0}; }  // a modifier alone
+inline ScriptStep idle() { return {ScriptStep::Kind::idle, {}, 0, 0}; }
+inline ScriptStep typedAhead(std::vector<KeyCode> ks) {
+  return {ScriptStep::Kind::keys, {}, 0, 0, std::move(ks)};
+}
 // Each character of `text` as an ordinary key.
 std::vector<ScriptStep> typed(std::string_view text);
 }  // namespace script
@@ -47,12 +64,16 @@ class HeadlessHost final : public Host {
     double seconds;
   };
   std::vector<Tone> tones;      // every tone queued, in order
+  std::vector<int> toneWaits;   // the count of every waitForTones, in order
+  int soundStops = 0;
   int beeps = 0;                // standard beeps given
   std::string terminal;         // everything written to the text screen
   int terminalClears = 0;
   int presents = 0;             // pictures presented
   int terminalKeyWaits = 0;
   bool graphicsOpen = false;
+  int eventWaits = 0;           // waitForEvents calls without a timeout
+  int timedEventWaits = 0;      // waitForEvents calls with one
 
   // --- Host
   bool openGraphicsScreen() override;
@@ -67,14 +88,16 @@ class HeadlessHost final : public Host {
   double nowMs() override { return clockMs_; }
   void queueTone(int frequency, double seconds) override;
   int tonesPending() override { return 0; }
-  void waitForTones(int) override {}
-  void stopSound() override {}
+  void waitForTones(int count) override { toneWaits.push_back(count); }
+  void stopSound() override { ++soundStops; }
   void beep() override { ++beeps; }
 
  private:
+  bool holding() const;
   void deliverNext();
   std::deque<ScriptStep> steps_;
-  int shiftPollsLeft_ = 0;
+  int shiftPolls_ = 0;                // reads the last shift step holds for
+  std::uint64_t shiftReadsAtStep_ = 0;
   bool displayAvailable_ = true;
   bool interactive_ = false;
   double clockMs_ = 0;
