@@ -1,1 +1,119 @@
-// (being written)
+// The display state, the mode switches, the palette and foreground, and presenting to the host.
+#include "platform/display.h"
+
+#include <cstring>
+
+#include "platform/display_state.h"
+#include "platform/errors.h"
+#include "platform/host.h"
+
+namespace display {
+State state;
+}  // namespace display
+
+using display::state;
+
+namespace {
+
+// What the host was last given, so that an unchanged or restored frame is not presented again.
+struct Presented {
+  bool valid = false;
+  std::uint64_t changes = 0;
+  std::array<std::uint8_t, screenWidth * screenHeight> pixels{};
+  Palette palette{};
+};
+Presented presented;
+
+// A colour value holds red in bits 0..5, green in 8..13, blue in 16..21 and nothing else.
+constexpr std::int32_t colourFields = 0x3f3f3f;
+
+void clearPicture() {
+  state.pixels.fill(0);
+  ++state.changes;
+}
+
+void clearTextModel() { state.textModel = display::State::blankTextModel(); }
+
+}  // namespace
+
+void setGraphicsMode() {
+  if (!runStep([] { return host().openGraphicsScreen() ? 0 : 5; })) return;
+  state.mode = ScreenMode::graphics;
+  clearPicture();
+  state.palette = defaultPalette();
+  state.foreground = 15;
+  state.text = {1, 1};
+  state.cursor = {screenWidth / 2, screenHeight / 2};
+  invalidatePresent();  // a newly opened screen shows nothing yet
+}
+
+void setTextMode() {
+  if (state.mode == ScreenMode::graphics) host().closeGraphicsScreen();
+  host().clearTextScreen();
+  state.mode = ScreenMode::text;
+  clearTextModel();
+  state.text = {1, 1};
+  state.foreground = 7;
+}
+
+void clearScreen() {
+  if (state.mode == ScreenMode::graphics) {
+    clearPicture();
+    state.cursor = {screenWidth / 2, screenHeight / 2};
+  } else {
+    host().clearTextScreen();
+    clearTextModel();
+  }
+  state.text = {1, 1};
+}
+
+void setForeground(int attribute) {
+  if (!runStep([attribute] { return attribute >= 0 && attribute <= 255 ? 0 : 5; })) return;
+  state.foreground = attribute;
+}
+
+void setPaletteEntry(int attribute, std::int32_t colour) {
+  if (colour == -1) return;
+  if (!runStep([colour] { return (colour & ~colourFields) == 0 ? 0 : 5; })) return;
+  state.palette[static_cast<std::size_t>(attribute & 0xff)] = {
+      static_cast<std::uint8_t>(colour & 0x3f), static_cast<std::uint8_t>((colour >> 8) & 0x3f),
+      static_cast<std::uint8_t>((colour >> 16) & 0x3f)};
+  ++state.changes;
+}
+
+ScreenMode screenMode() { return state.mode; }
+int foreground() { return state.foreground; }
+TextCursor textCursor() { return state.text; }
+Point graphicsCursor() { return state.cursor; }
+const Palette& palette() { return state.palette; }
+const std::uint8_t* screenPixels() { return state.pixels.data(); }
+
+std::uint8_t pixelAt(int x, int y) { return display::onScreen(x, y) ? display::pixelRow(y)[x] : 0; }
+
+const std::array<char, textColumns * textRows>& textScreen() { return state.textModel; }
+
+void writePixel(int x, int y, std::uint8_t attribute) {
+  if (!display::onScreen(x, y)) return;
+  display::pixelRow(y)[x] = attribute;
+  ++state.changes;
+}
+
+std::uint64_t displayChangeCount() { return state.changes; }
+
+void presentIfChanged() {
+  if (state.mode != ScreenMode::graphics) return;
+  if (presented.valid && presented.changes == state.changes) return;
+  presented.changes = state.changes;
+  if (presented.valid && presented.pixels == state.pixels && presented.palette == state.palette) return;
+  presented.pixels = state.pixels;
+  presented.palette = state.palette;
+  presented.valid = true;
+  host().present(state.pixels.data(), state.palette.data());
+}
+
+void invalidatePresent() { presented.valid = false; }
+
+void resetDisplay() {
+  state = display::State{};
+  presented.valid = false;
+}
