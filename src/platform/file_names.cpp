@@ -1,1 +1,271 @@
-// (being written)
+// DOS 8.3 names on a Linux file system: normalising typed names, matching them to
+// host entries without regard to case, and the wildcards of deleting.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_names.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr std::string_view forbiddenCharacters = "\"+,:;<=>[]|";
+constexpr std::size_t baseLength = 8;
+constexpr std::size_t extensionLength = 3;
+
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
+bool isWildcard(char c) { return c == '*' || c == '?'; }
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Upper case for ASCII letters only; bytes of 128 and above pass unchanged.
+char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string upperAscii(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = upperAscii(c);
+  return upper;
+}
+
+bool isDotPart(std::string_view part) { return part == "." || part == ".."; }
+
+// One part between separators, by the 8.3 rules. Without a point, a name longer than
+// 8 characters continues as the extension after its eighth character. With a point,
+// the name before it is cut to 8 characters, as DOS cuts it, and the extension to 3.
+int normalisePart(std::string_view part, std::string& normalised) {
+  for (char c : part) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) return 64;
+    if (forbiddenCharacters.find(c) != std::string_view::npos) return 64;
+  }
+  const std::size_t point = part.find('.');
+  std::string base(part.substr(0, point));
+  std::string extension;
+  if (point != std::string_view::npos) {
+    extension = part.substr(point + 1);
+    if (extension.find('.') != std::string::npos) return 64;
+    if (base.size() > baseLength) base.resize(baseLength);
+  } else if (base.size() > baseLength) {
+    extension = base.substr(baseLength);
+    base.resize(baseLength);
+  }
+  if (extension.size() > extensionLength) extension.resize(extensionLength);
+  normalised = upperAscii(base);
+  if (!extension.empty()) normalised += "." + upperAscii(extension);
+  if (normalised.empty()) return 64;  // nothing but a point
+  return 0;
+}
+
+// The parts of a normalised name, and whether it starts at the root directory.
+struct NameParts {
+  bool fromRoot = false;
+  std::vector<std::string> parts;
+};
+
+NameParts splitNormalised(const std::string& normalised) {
+  NameParts split;
+  std::size_t start = 0;
+  if (!normalised.empty() && normalised.front() == '/') {
+    split.fromRoot = true;
+    start = 1;
+  }
+  for (;;) {
+    const std::size_t end = normalised.find('/', start);
+    split.parts.push_back(normalised.substr(start, end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return split;
+}
+
+std::string joinPath(const std::string& directory, const std::string& entry) {
+  if (directory == "/") return "/" + entry;
+  return directory + "/" + entry;
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The visible entries of a host directory: name on disk, in name order.
+int listDirectory(const std::string& directory, std::vector<std::string>& entries) {
+  DIR* handle = ::opendir(directory.c_str());
+  if (handle == nullptr) {
+    switch (errno) {
+      case ENOENT:
+      case ENOTDIR: return 76;
+      case EACCES: return 0;  // unlistable: only names in their upper-case form are found
+      case EMFILE:
+      case ENFILE: return 67;
+      default: return 57;
+    }
+  }
+  while (const dirent* item = ::readdir(handle)) {
+    if (visibleEntryName(item->d_name)) entries.emplace_back(item->d_name);
+  }
+  ::closedir(handle);
+  std::sort(entries.begin(), entries.end());
+  return 0;
+}
+
+// Finds the entry of `directory` that the normalised part names. Several host names
+// can differ in case only; the one spelt exactly as the normalised part wins, else
+// the first in name order.
+int findEntry(const std::string& directory, const std::string& part, std::string& entry,
+              bool& exists) {
+  std::vector<std::string> entries;
+  if (const int code = listDirectory(directory, entries)) return code;
+  exists = false;
+  for (const std::string& candidate : entries) {
+    if (upperAscii(candidate) != part) continue;
+    if (!exists || candidate == part) entry = candidate;
+    exists = true;
+  }
+  if (!exists) entry = part;
+  return 0;
+}
+
+// Resolves every part but the last to an existing host directory.
+int resolveDirectory(const NameParts& split, std::string& directory) {
+  directory = split.fromRoot ? "/" : fileRoot();
+  if (!isDirectory(directory)) return 76;
+  for (std::size_t i = 0; i + 1 < split.parts.size(); ++i) {
+    const std::string& part = split.parts[i];
+    if (part.find_first_of("*?") != std::string::npos) return 64;
+    std::string entry = part;
+    bool exists = true;
+    if (!isDotPart(part)) {
+      if (const int code = findEntry(directory, part, entry, exists)) return code;
+    }
+    directory = joinPath(directory, entry);
+    if (!exists || !isDirectory(directory)) return 76;
+  }
+  return 0;
+}
+
+// A name's two fields padded with blanks, the wildcard * filling the rest of its
+// field with ?, as DOS compares names.
+std::array<char, baseLength + extensionLength> nameFields(std::string_view name) {
+  std::array<char, baseLength + extensionLength> fields;
+  fields.fill(' ');
+  const std::size_t point = name.find('.');
+  const std::string_view base = name.substr(0, point);
+  const std::string_view extension =
+      point == std::string_view::npos ? std::string_view{} : name.substr(point + 1);
+  auto fill = [&fields](std::string_view text, std::size_t from, std::size_t length) {
+    for (std::size_t i = 0; i < length && i < text.size(); ++i) {
+      if (text[i] == '*') {
+        std::fill(fields.begin() + static_cast<long>(from + i),
+                  fields.begin() + static_cast<long>(from + length), '?');
+        return;
+      }
+      fields[from + i] = text[i];
+    }
+  };
+  fill(base, 0, baseLength);
+  fill(extension, baseLength, extensionLength);
+  return fields;
+}
+
+bool fieldsMatch(std::string_view pattern, std::string_view name) {
+  const auto wanted = nameFields(pattern);
+  const auto have = nameFields(name);
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    if (wanted[i] != '?' && wanted[i] != have[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int normaliseFileName(std::string_view name, std::string& normalised) {
+  if (name.empty()) return 52;
+  if (name.size() >= 2 && isAsciiLetter(name[0]) && name[1] == ':') return 68;
+  std::string result;
+  std::size_t start = 0;
+  if (isSeparator(name.front())) {
+    result = "/";
+    start = 1;
+  }
+  for (bool first = true;; first = false) {
+    std::size_t end = start;
+    while (end < name.size() && !isSeparator(name[end])) ++end;
+    const std::string_view part = name.substr(start, end - start);
+    if (part.empty()) return 64;
+    std::string normalisedPart;
+    if (isDotPart(part)) {
+      normalisedPart = part;
+    } else if (const int code = normalisePart(part, normalisedPart)) {
+      return code;
+    }
+    if (!first) result += '/';
+    result += normalisedPart;
+    if (end == name.size()) break;
+    start = end + 1;
+  }
+  normalised = result;
+  return 0;
+}
+
+bool visibleEntryName(std::string_view entry) {
+  if (entry.empty() || isDotPart(entry)) return false;
+  for (char c : entry) {
+    if (isSeparator(c) || isWildcard(c)) return false;
+  }
+  std::string normalised;
+  return normalisePart(entry, normalised) == 0 && normalised == upperAscii(entry);
+}
+
+int resolveFileName(std::string_view name, ResolvedName& resolved) {
+  std::string normalised;
+  if (const int code = normaliseFileName(name, normalised)) return code;
+  if (normalised.find_first_of("*?") != std::string::npos) return 64;
+  const NameParts split = splitNormalised(normalised);
+  if (const int code = resolveDirectory(split, resolved.directory)) return code;
+  const std::string& last = split.parts.back();
+  if (isDotPart(last)) {
+    resolved.entry = last;
+    resolved.exists = true;
+    return 0;
+  }
+  return findEntry(resolved.directory, last, resolved.entry, resolved.exists);
+}
+
+int matchFileNames(std::string_view name, std::vector<std::string>& paths) {
+  std::string normalised;
+  if (const int code = normaliseFileName(name, normalised)) return code;
+  const NameParts split = splitNormalised(normalised);
+  std::string directory;
+  if (const int code = resolveDirectory(split, directory)) return code;
+  const std::string& pattern = split.parts.back();
+  paths.clear();
+  if (isDotPart(pattern)) {
+    paths.push_back(joinPath(directory, pattern));
+    return 0;
+  }
+  const bool wildcards = pattern.find_first_of("*?") != std::string::npos;
+  std::vector<std::string> entries;
+  if (const int code = listDirectory(directory, entries)) return code;
+  if (entries.empty() && !wildcards) {
+    // An unlistable directory: the name can still be there as typed.
+    struct stat info {};
+    const std::string path = joinPath(directory, pattern);
+    if (::lstat(path.c_str(), &info) == 0) paths.push_back(path);
+    return 0;
+  }
+  for (const std::string& entry : entries) {
+    if (!fieldsMatch(pattern, upperAscii(entry))) continue;
+    const std::string path = joinPath(directory, entry);
+    // Wildcards find files only, as DOS's search does; a directory named exactly is
+    // found, so that deleting it is refused rather than not found.
+    if (wildcards && isDirectory(path)) continue;
+    paths.push_back(path);
+  }
+  return 0;
+}

@@ -1,1 +1,436 @@
-// (being written)
+// File services over POSIX calls: the table of open files, the four modes, reading,
+// writing, deleting, and the safe save through a temporary file.
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/errors.h"
+#include "platform/file_names.h"
+#include "platform/number_input.h"
+
+namespace {
+
+constexpr int highestFileNumber = 255;
+constexpr std::size_t maxOpenFiles = 16;
+constexpr std::size_t readBlockSize = 4096;
+constexpr int endOfFileByte = 26;
+constexpr int unknownByte = -2;  // the next byte has not been read yet
+
+struct OpenFile {
+  bool used = false;
+  int number = 0;
+  FileMode mode = FileMode::input;
+  int recordLength = 1;
+  int fd = -1;
+  std::string path;           // the file as the program named it, on the host
+  std::string temporaryPath;  // output: where the bytes go until the file is closed
+  off_t position = 0;         // input: next byte; output and append: bytes in the file
+  long recordNumber = 0;      // random: the next record to read
+  int nextByte = unknownByte; // input: the byte at `position`, once read
+  // The block of the file last read from the host, so that reading byte by byte
+  // does not cost a host call per byte.
+  std::array<std::uint8_t, readBlockSize> block{};
+  off_t blockStart = 0;
+  std::size_t blockLength = 0;
+};
+
+// Plain storage: the table never moves, so abandonOpenFiles can work through it
+// without allocating (a signal handler may call it).
+std::array<OpenFile, maxOpenFiles> openFiles;
+std::string root = ".";
+FileFaultHook faultHook;
+unsigned temporaryCounter = 0;
+
+int askFaultHook(FileOperation operation, const std::string& path) {
+  return faultHook ? faultHook(operation, path) : 0;
+}
+
+// The PC's code for a refused host call.
+int hostErrorCode(int error) {
+  switch (error) {
+    case ENOENT: return 53;
+    case ENOTDIR: return 76;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return 61;
+    case EACCES:
+    case EPERM:
+    case EROFS: return 70;
+    case EIO: return 57;
+    case EMFILE:
+    case ENFILE: return 67;
+    case ENAMETOOLONG: return 64;
+    case EISDIR:
+    case ETXTBSY:
+    case EBUSY: return 75;
+    default: return 57;
+  }
+}
+
+// An open refused for the file's own attributes (a read-only file) is a file
+// access error; refused by the directory or the medium it is a denied permission.
+int openErrorCode(int error, bool fileExists) {
+  if ((error == EACCES || error == EPERM) && fileExists) return 75;
+  return hostErrorCode(error);
+}
+
+bool writable(const std::string& path) { return ::access(path.c_str(), W_OK) == 0 || errno != EACCES; }
+
+OpenFile* findFile(int number) {
+  for (OpenFile& file : openFiles) {
+    if (file.used && file.number == number) return &file;
+  }
+  return nullptr;
+}
+
+OpenFile* freeSlot() {
+  for (OpenFile& file : openFiles) {
+    if (!file.used) return &file;
+  }
+  return nullptr;
+}
+
+// Back to an unused slot. clear() keeps the strings' storage: nothing is freed.
+void releaseSlot(OpenFile& file) {
+  file.used = false;
+  file.number = 0;
+  file.fd = -1;
+  file.path.clear();
+  file.temporaryPath.clear();
+  file.position = 0;
+  file.recordNumber = 0;
+  file.nextByte = unknownByte;
+  file.blockStart = 0;
+  file.blockLength = 0;
+}
+
+// Drops the file without finishing it: an output file's temporary goes, and the
+// file it was to replace stays as it was.
+void dropFile(OpenFile& file) {
+  if (file.fd >= 0) ::close(file.fd);
+  if (!file.temporaryPath.empty()) ::unlink(file.temporaryPath.c_str());
+  releaseSlot(file);
+}
+
+void syncDirectory(const std::string& directory) {
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+std::string directoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// A name in the target's directory that no 8.3 name can match ('=' is not allowed
+// in one), so the program never sees the temporary.
+int createTemporary(const std::string& directory, std::string& temporaryPath, int& fd) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporaryPath = directory + "/.varnoke=" + std::to_string(::getpid()) + "=" +
+                    std::to_string(temporaryCounter++);
+    fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return 0;
+    if (errno != EEXIST) return hostErrorCode(errno);
+  }
+  return 57;
+}
+
+int openForInput(const ResolvedName& name, int& fd) {
+  if (!name.exists) return 53;
+  fd = ::open(name.path().c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return openErrorCode(errno, true);
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    fd = -1;
+    return 75;
+  }
+  return 0;
+}
+
+int openForOutput(const ResolvedName& name, int& fd, std::string& temporaryPath) {
+  const std::string target = name.path();
+  struct stat info {};
+  const bool targetThere = name.exists && ::stat(target.c_str(), &info) == 0;
+  if (targetThere && (S_ISDIR(info.st_mode) || !writable(target))) return 75;
+  if (const int code = createTemporary(name.directory, temporaryPath, fd)) {
+    temporaryPath.clear();
+    return code;
+  }
+  // The replaced file keeps its permissions.
+  if (targetThere) ::fchmod(fd, info.st_mode & 07777);
+  return 0;
+}
+
+int openInPlace(const ResolvedName& name, int flags, int& fd) {
+  fd = ::open(name.path().c_str(), flags | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return openErrorCode(errno, name.exists);
+  return 0;
+}
+
+int openOnHost(std::string_view typedName, int number, FileMode mode, int recordLength,
+               bool readOnly) {
+  ResolvedName name;
+  if (const int code = resolveFileName(typedName, name)) return code;
+  const std::string path = name.path();
+  if (const int code = askFaultHook(FileOperation::open, path)) return code;
+  OpenFile* file = freeSlot();
+  if (file == nullptr) return 67;
+  int fd = -1;
+  std::string temporaryPath;
+  int code = 0;
+  switch (mode) {
+    case FileMode::input: code = openForInput(name, fd); break;
+    case FileMode::output: code = openForOutput(name, fd, temporaryPath); break;
+    case FileMode::append: code = openInPlace(name, O_WRONLY, fd); break;
+    case FileMode::random: code = openInPlace(name, readOnly ? O_RDONLY : O_RDWR, fd); break;
+  }
+  if (code != 0) return code;
+  releaseSlot(*file);
+  file->used = true;
+  file->number = number;
+  file->mode = mode;
+  file->recordLength = recordLength < 1 ? 1 : recordLength;
+  file->fd = fd;
+  file->path = path;
+  file->temporaryPath = temporaryPath;
+  if (mode == FileMode::append) {
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    file->position = end < 0 ? 0 : end;
+  }
+  return 0;
+}
+
+// One byte of the file at `at`: -1 past its end.
+int fetchByte(OpenFile& file, off_t at, int& byte) {
+  if (const int code = askFaultHook(FileOperation::read, file.path)) return code;
+  if (at < file.blockStart || at >= file.blockStart + static_cast<off_t>(file.blockLength)) {
+    const ssize_t got = ::pread(file.fd, file.block.data(), file.block.size(), at);
+    if (got < 0) return hostErrorCode(errno);
+    file.blockStart = at;
+    file.blockLength = static_cast<std::size_t>(got);
+    if (got == 0) {
+      byte = -1;
+      return 0;
+    }
+  }
+  byte = file.block[static_cast<std::size_t>(at - file.blockStart)];
+  return 0;
+}
+
+// The bytes of a file opened for input, each read from the host once. A read
+// whose failure the handler gives up counts as the end of the file.
+class FileBytes final : public ByteSource {
+ public:
+  explicit FileBytes(OpenFile& file) : file_(file) {}
+  int peek() override {
+    if (file_.nextByte == unknownByte) {
+      int byte = -1;
+      if (!runStep([&] { return fetchByte(file_, file_.position, byte); })) byte = -1;
+      file_.nextByte = byte;
+    }
+    return file_.nextByte == endOfFileByte ? -1 : file_.nextByte;
+  }
+  void take() override {
+    if (peek() < 0) return;
+    ++file_.position;
+    file_.nextByte = unknownByte;
+  }
+
+ private:
+  OpenFile& file_;
+};
+
+// Writes all of `bytes` after the file's content. On failure the file is cut back
+// to what it held before, so a retry writes the same bytes again.
+int writeBytes(OpenFile& file, const std::string& bytes) {
+  if (const int code = askFaultHook(FileOperation::write, file.path)) return code;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = ::pwrite(file.fd, bytes.data() + done, bytes.size() - done,
+                                 file.position + static_cast<off_t>(done));
+    if (put <= 0) {
+      const int code = put < 0 ? hostErrorCode(errno) : 61;
+      if (::ftruncate(file.fd, file.position) != 0) return 57;
+      return code;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  file.position += static_cast<off_t>(done);
+  return 0;
+}
+
+// Finishes a file: written data to the medium, and a saved file in place of the
+// one it replaces. On failure the file stays open, temporary and all, so that a
+// retry can close it again.
+int closeOnHost(OpenFile& file) {
+  if (const int code = askFaultHook(FileOperation::close, file.path)) return code;
+  if (file.mode == FileMode::output || file.mode == FileMode::append) {
+    if (::fsync(file.fd) != 0 && errno != EINVAL) return hostErrorCode(errno);
+  }
+  if (file.mode == FileMode::output) {
+    if (::rename(file.temporaryPath.c_str(), file.path.c_str()) != 0) {
+      return openErrorCode(errno, true);
+    }
+    file.temporaryPath.clear();
+    syncDirectory(directoryOf(file.path));
+  }
+  ::close(file.fd);
+  releaseSlot(file);
+  return 0;
+}
+
+int removeOnHost(const std::string& path) {
+  if (const int code = askFaultHook(FileOperation::remove, path)) return code;
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? 0 : hostErrorCode(errno);
+  // DOS refuses to delete a directory or a read-only file.
+  if (S_ISDIR(info.st_mode) || !writable(path)) return 75;
+  if (::unlink(path.c_str()) != 0) {
+    switch (errno) {
+      case ENOENT: return 0;
+      case EACCES:
+      case EPERM:
+      case EROFS:
+      case EBUSY:
+      case EISDIR: return 75;
+      default: return hostErrorCode(errno);
+    }
+  }
+  return 0;
+}
+
+// The open file under `number`; 52 when there is none (nullptr when given up).
+OpenFile* fileNumbered(int number) {
+  OpenFile* file = nullptr;
+  runStep([&] {
+    file = findFile(number);
+    return file != nullptr ? 0 : 52;
+  });
+  return file;
+}
+
+// The open file under `number` when its mode is one of `modes`; 52 or 54 otherwise.
+OpenFile* fileInMode(int number, std::initializer_list<FileMode> modes) {
+  OpenFile* file = fileNumbered(number);
+  if (file == nullptr) return nullptr;
+  const bool modeFits = [&] {
+    for (FileMode mode : modes) {
+      if (file->mode == mode) return true;
+    }
+    return false;
+  }();
+  if (!runStep([&] { return modeFits ? 0 : 54; })) return nullptr;
+  return file;
+}
+
+}  // namespace
+
+void openFile(std::string_view name, int number, FileMode mode, int recordLength, bool readOnly) {
+  const bool numberFree = runStep([&] {
+    if (number < 1 || number > highestFileNumber) return 52;
+    return findFile(number) != nullptr ? 55 : 0;
+  });
+  if (!numberFree) return;
+  runStep([&] { return openOnHost(name, number, mode, recordLength, readOnly); });
+}
+
+void closeFile(int number) {
+  OpenFile* file = findFile(number);
+  if (file == nullptr) return;
+  runStep([&] { return closeOnHost(*file); });
+}
+
+bool endOfFile(int number) {
+  OpenFile* file = fileInMode(number, {FileMode::input, FileMode::random});
+  if (file == nullptr || file->mode == FileMode::random) return false;
+  FileBytes bytes(*file);
+  return bytes.peek() < 0;
+}
+
+std::int32_t inputNumber(int number, int bits) {
+  OpenFile* file = fileInMode(number, {FileMode::input});
+  if (file == nullptr) return 0;
+  FileBytes bytes(*file);
+  std::string item;
+  if (!runStep([&] { return readNumberItem(bytes, item); })) return 0;
+  std::int32_t value = 0;
+  if (!runStep([&] { return convertNumberItem(item, bits, value); })) return 0;
+  return value;
+}
+
+void writeText(int number, std::string_view text, bool endLine) {
+  OpenFile* file = fileInMode(number, {FileMode::output, FileMode::append});
+  if (file == nullptr) return;
+  std::string bytes(text);
+  if (endLine) bytes += "\r\n";
+  runStep([&] { return writeBytes(*file, bytes); });
+}
+
+void writeNumber(int number, std::int32_t value, bool endLine) {
+  writeText(number, numberText(value), endLine);
+}
+
+std::uint8_t readRecord(int number) {
+  OpenFile* file = fileInMode(number, {FileMode::random});
+  if (file == nullptr) return 0;
+  const off_t at = static_cast<off_t>(file->recordNumber) * file->recordLength;
+  int byte = -1;
+  if (!runStep([&] { return fetchByte(*file, at, byte); })) byte = -1;
+  ++file->recordNumber;
+  return byte < 0 ? 0 : static_cast<std::uint8_t>(byte);
+}
+
+void deleteFile(std::string_view name) {
+  std::vector<std::string> paths;
+  const bool found = runStep([&] {
+    if (const int code = matchFileNames(name, paths)) return code;
+    return paths.empty() ? 53 : 0;
+  });
+  if (!found) return;
+  for (const std::string& path : paths) {
+    runStep([&] { return removeOnHost(path); });
+  }
+}
+
+bool fileIsOpen(int number) { return findFile(number) != nullptr; }
+
+void closeAllFiles() {
+  for (OpenFile& file : openFiles) {
+    if (!file.used) continue;
+    if (file.mode == FileMode::output) {
+      // A save still open when the program ends was never finished: its temporary
+      // is dropped and the file it was to replace keeps its old content.
+      dropFile(file);
+      continue;
+    }
+    if (file.mode == FileMode::append) ::fsync(file.fd);
+    ::close(file.fd);
+    releaseSlot(file);
+  }
+}
+
+void abandonOpenFiles() {
+  for (OpenFile& file : openFiles) {
+    if (file.used) dropFile(file);
+  }
+}
+
+void setFileRoot(std::string directory) { root = std::move(directory); }
+const std::string& fileRoot() { return root; }
+
+void setFileFaultHook(FileFaultHook hook) { faultHook = std::move(hook); }

@@ -1,0 +1,29 @@
+// Inside the file services: typed DOS names resolved to host paths, and wildcard matches.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A typed name resolved against the file root: the host directory that holds the
+// file, and the entry in it (the existing entry matched without regard to case,
+// or the normalised upper-case name of a new file).
+struct ResolvedName {
+  std::string directory;  // host path of the directory, never empty
+  std::string entry;      // name inside it
+  bool exists = false;    // an entry of that name is on disk
+  std::string path() const { return directory + "/" + entry; }
+};
+
+// Normalises `name` and resolves every directory part (76 when one is missing) and
+// the last part. Wildcards are refused with 64. Returns 0 or the error code.
+int resolveFileName(std::string_view name, ResolvedName& resolved);
+
+// Every file that the normalised name matches, wildcards * and ? allowed in its
+// last part, as host paths in name order. Returns 0 (perhaps with no match) or the
+// code of a bad name or a missing directory.
+int matchFileNames(std::string_view name, std::vector<std::string>& paths);
+
+// True for a host entry name that the program can see: one already in 8.3 form,
+// apart from case. The temporary files of a save are never such names.
+bool visibleEntryName(std::string_view entry);
