@@ -1,1 +1,68 @@
-// (being written)
+// Tones queued on the host's square-wave generator, the console beep, and the synthesiser hosts render with.
+#include "platform/sound.h"
+
+#include <cmath>
+
+#include "platform/errors.h"
+#include "platform/host.h"
+
+namespace {
+
+constexpr int lowestAudibleFrequency = 37;  // below it a tone is a rest
+constexpr int maxTonesWaiting = 2;          // playTone returns while fewer wait or sound
+constexpr std::int16_t amplitude = 8000;
+
+}  // namespace
+
+void playTone(int frequency, double ticks) {
+  if (!runStep([ticks] { return ticks < 0 ? 5 : 0; })) return;
+  if (ticks == 0) {
+    host().stopSound();
+    return;
+  }
+  host().waitForTones(maxTonesWaiting);
+  host().queueTone(frequency < lowestAudibleFrequency ? 0 : frequency, ticks * clockTickSeconds);
+}
+
+void beep() {
+  host().waitForTones(1);
+  host().beep();
+}
+
+void ToneSynth::queue(int frequency, double seconds) {
+  if (count_ == capacity) return;
+  const auto samples = static_cast<std::int64_t>(std::llround(seconds * sampleRate_));
+  if (samples <= 0) return;
+  tones_[(head_ + count_) % capacity] = {frequency, samples};
+  ++count_;
+}
+
+void ToneSynth::stop() {
+  count_ = 0;
+  phase_ = 0;
+}
+
+int ToneSynth::pending() const { return count_; }
+
+// Each tone starts at the beginning of its high half-period; a rest renders zeros.
+void ToneSynth::render(std::span<std::int16_t> out) {
+  for (std::int16_t& sample : out) {
+    if (count_ == 0) {
+      sample = 0;
+      continue;
+    }
+    Tone& tone = tones_[head_];
+    if (tone.frequency < lowestAudibleFrequency) {
+      sample = 0;
+    } else {
+      sample = phase_ < 0.5 ? amplitude : static_cast<std::int16_t>(-amplitude);
+      phase_ += static_cast<double>(tone.frequency) / sampleRate_;
+      if (phase_ >= 1) phase_ -= 1;
+    }
+    if (--tone.samplesLeft == 0) {
+      head_ = (head_ + 1) % capacity;
+      --count_;
+      phase_ = 0;
+    }
+  }
+}

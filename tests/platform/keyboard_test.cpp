@@ -1,2 +1,532 @@
-// (being written)
+// Tests of the keyboard and sound services and the headless host's key script.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/errors.h"
+#include "platform/headless/headless_host.h"
+#include "platform/keyboard.h"
+#include "platform/sound.h"
+
+namespace {
+
+class KeyboardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setHost(headless);
+    resetDisplay();
+    resetKeyboard();
+    setErrorHandler(nullptr);
+  }
+  void TearDown() override { setErrorHandler(nullptr); }
+
+  HeadlessHost headless;
+};
+
+// --- readKey, readShiftState, waitForKeyPress
+
+TEST_F(KeyboardTest, ReadKeyIsEmptyAtOnceAndGivesExtendedKeysAsNulAndScanCode) {
+  headless.setScript({script::idle(), script::key(keys::altRight)});
+  EXPECT_EQ(readKey(), "");
+  EXPECT_EQ(headless.eventWaits, 0);
+
+  const KeyCode k = readKey();
+  ASSERT_EQ(k.size(), 2u);
+  EXPECT_EQ(k[0], '\0');
+  EXPECT_EQ(static_cast<unsigned char>(k[1]), 157);
+}
+
+TEST_F(KeyboardTest, KeysTypedAheadComeOutInOrder) {
+  headless.setScript({script::typedAhead({keys::f1, characterKey('a'), keys::enter})});
+  EXPECT_EQ(readKey(), keys::f1);
+  EXPECT_EQ(readKey(), "a");
+  EXPECT_EQ(readKey(), "\r");
+  EXPECT_THROW(readKey(), ScriptEnded);
+}
+
+TEST_F(KeyboardTest, WaitForKeyPressLeavesTheKeyThatEndedItInTheBuffer) {
+  headless.setScript({script::key(keys::enter)});
+  waitForKeyPress();
+  EXPECT_EQ(readKey(), keys::enter);
+}
+
+TEST_F(KeyboardTest, WaitForKeyPressEndsOnAModifierAloneAndReadKeyThenFindsNothing) {
+  const std::vector<std::vector<ScriptStep>> modifierPresses = {
+      {script::keyDown(), script::idle()},
+      {script::shift(shiftBits::leftShift, 1)},
+  };
+  for (const auto& steps : modifierPresses) {
+    resetKeyboard();
+    headless.setScript(steps);
+    waitForKeyPress();
+    EXPECT_EQ(readKey(), "");
+  }
+}
+
+TEST_F(KeyboardTest, WaitForKeyPressIgnoresAKeyAlreadyWaiting) {
+  pushKey(characterKey('a'));
+  headless.setScript({script::key(characterKey('b'))});
+  waitForKeyPress();
+  EXPECT_TRUE(headless.scriptDone());  // it waited for the new key to go down
+  EXPECT_EQ(readKey(), "a");
+  EXPECT_EQ(readKey(), "b");
+
+  pushKey(characterKey('c'));
+  EXPECT_THROW(waitForKeyPress(), ScriptEnded);  // nothing goes down any more
+}
+
+TEST_F(KeyboardTest, ShiftStateIsTheByteAsItStandsWhateverTheBuffer) {
+  headless.setScript({script::typedAhead({characterKey('x')}), script::shift(0x0b, 1)});
+  EXPECT_EQ(readShiftState(), 0);
+  EXPECT_EQ(readKey(), "x");
+  EXPECT_EQ(readShiftState(), 0x0b);  // both shifts and Alt
+}
+
+// --- Polls that could find nothing new block on the host's event wait
+
+TEST_F(KeyboardTest, ARepeatedEmptyPollBlocksUntilTheNextEvent) {
+  headless.setScript({script::idle(), script::idle(), script::key(keys::tab)});
+  EXPECT_EQ(readKey(), "");
+  EXPECT_EQ(readKey(), keys::tab);
+  EXPECT_EQ(headless.eventWaits, 1);
+}
+
+TEST_F(KeyboardTest, APollAfterDrawingNeverBlocks) {
+  setGraphicsMode();
+  headless.setScript({script::idle(), script::idle(), script::idle()});
+  EXPECT_EQ(readKey(), "");
+  setPixel(3, 4, 9);
+  EXPECT_EQ(readKey(), "");
+  EXPECT_EQ(headless.eventWaits, 0);
+}
+
+TEST_F(KeyboardTest, APollAfterTheShiftByteChangedNeverBlocks) {
+  // The program must see an Alt release before the poll may block.
+  headless.setScript({script::idle(), script::shift(shiftBits::alt, 0), script::idle()});
+  EXPECT_EQ(readKey(), "");
+  EXPECT_EQ(readKey(), "");
+  EXPECT_EQ(headless.eventWaits, 0);
+}
+
+TEST_F(KeyboardTest, PollsWhileAShiftKeyIsHeldNeverBlockAndArePacedToTheRefresh) {
+  for (const ShiftState held : {shiftBits::leftShift, shiftBits::rightShift}) {
+    resetKeyboard();
+    HeadlessHost h;
+    setHost(h);
+    h.setScript({script::shift(held, 3)});
+    int reads = 0;
+    try {
+      for (;;) {
+        EXPECT_EQ(readShiftState(), held);
+        ++reads;
+        EXPECT_EQ(readKey(), "");
+      }
+    } catch (const ScriptEnded&) {
+    }
+    setHost(headless);
+    EXPECT_EQ(reads, 3);  // then the script is used up and the loop ends
+    EXPECT_EQ(h.eventWaits, 0);
+    // Three reads, each at least one refresh (1/60 s) after the one before.
+    EXPECT_EQ(h.timedEventWaits, 2);
+    EXPECT_GE(h.nowMs(), 2 * 1000.0 / 60.0);
+  }
+}
+
+TEST_F(KeyboardTest, ShiftStateReadsWithoutShiftHeldDoNotWait) {
+  headless.setScript({script::shift(shiftBits::alt | shiftBits::control, 3)});
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(readShiftState(), shiftBits::alt | shiftBits::control);
+  EXPECT_EQ(headless.timedEventWaits, 0);
+  EXPECT_EQ(headless.nowMs(), 0);
+  EXPECT_TRUE(headless.scriptDone());
+}
+
+// --- inputLine
+
+// One glyph's pixel: the foreground where the font sets it, 0 elsewhere.
+std::uint8_t glyphPixel(char c, int x, int y, int fg) {
+  const std::uint8_t bits = font8x8()[static_cast<unsigned char>(c) * 8 + y];
+  return (bits & (0x80 >> x)) ? static_cast<std::uint8_t>(fg) : 0;
+}
+
+// Whether the text cell shows `c` in `fg`; from pixel row `invertedFrom` down the
+// cell is expected inverted against `fg` (the insertion-point mark).
+::testing::AssertionResult cellShows(int row, int column, char c, int fg, int invertedFrom = 8) {
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      std::uint8_t want = glyphPixel(c, x, y, fg);
+      if (y >= invertedFrom) want = static_cast<std::uint8_t>(want ^ fg);
+      const int px = (column - 1) * 8 + x, py = (row - 1) * 8 + y;
+      if (pixelAt(px, py) != want) {
+        return ::testing::AssertionFailure()
+               << "cell (" << row << ", " << column << ") pixel (" << px << ", " << py << ") is "
+               << int(pixelAt(px, py)) << ", expected " << int(want) << " for '" << c << "'";
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// A piece of a key script: a C string types its characters, a KeyCode is one key.
+struct Keys {
+  Keys(const char* text) : steps(script::typed(text)) {}
+  Keys(const KeyCode& key) : steps{script::key(key)} {}
+  std::vector<ScriptStep> steps;
+};
+
+std::vector<ScriptStep> keySteps(std::initializer_list<Keys> pieces) {
+  std::vector<ScriptStep> all;
+  for (const Keys& p : pieces) all.insert(all.end(), p.steps.begin(), p.steps.end());
+  return all;
+}
+
+class InputLineTest : public KeyboardTest {
+ protected:
+  void SetUp() override {
+    KeyboardTest::SetUp();
+    setGraphicsMode();
+  }
+  std::string typeLine(std::initializer_list<Keys> pieces) {
+    headless.setScript(keySteps(pieces));
+    return inputLine("");
+  }
+};
+
+TEST_F(InputLineTest, ALongNameWrapsOntoColumnOneOfTheNextRow) {
+  moveTextCursor(14, 26);
+  const std::string name = "ABCDEFGHIJKLMNOPQRST";
+  EXPECT_EQ(typeLine({name.c_str(), keys::enter}), name);
+
+  for (int i = 0; i < 15; ++i) EXPECT_TRUE(cellShows(14, 26 + i, name[i], 15));
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(cellShows(15, 1 + i, name[15 + i], 15));
+  EXPECT_TRUE(cellShows(15, 6, ' ', 15));  // the mark has gone from the cell after the line
+  EXPECT_EQ(textCursor().row, 16);
+  EXPECT_EQ(textCursor().column, 1);
+}
+
+TEST_F(InputLineTest, EscEmptiesTheLineWithoutEndingTheInput) {
+  moveTextCursor(12, 26);
+  EXPECT_EQ(typeLine({"ABC", keys::escape, "XY", keys::enter}), "XY");
+  EXPECT_TRUE(cellShows(12, 26, 'X', 15));
+  EXPECT_TRUE(cellShows(12, 27, 'Y', 15));
+  EXPECT_TRUE(cellShows(12, 28, ' ', 15));  // the C is gone
+}
+
+TEST_F(InputLineTest, EnterOnAnEmptyLineReturnsTheEmptyTextAndEndsTheLine) {
+  moveTextCursor(12, 26);
+  EXPECT_EQ(typeLine({keys::enter}), "");
+  EXPECT_EQ(textCursor().row, 13);
+  EXPECT_EQ(textCursor().column, 1);
+  EXPECT_TRUE(cellShows(12, 26, ' ', 15));
+}
+
+struct EditCase {
+  const char* name;
+  std::vector<ScriptStep> keys;
+  std::string expected;
+  int beeps;
+};
+
+TEST_F(InputLineTest, EditingKeys) {
+  const std::vector<EditCase> cases = {
+      {"overwrite at start", keySteps({"abc", keys::left, keys::left, "X"}), "aXc", 0},
+      {"insert mode", keySteps({"abc", keys::left, keys::left, keys::insert, "X"}), "aXbc", 0},
+      {"Ctrl+R toggles insert", keySteps({"abc", keys::home, keys::ctrlR, "X"}), "Xabc", 0},
+      {"Ins twice is overwrite", keySteps({"abc", keys::home, keys::insert, keys::insert, "X"}), "Xbc", 0},
+      {"Left ends insert", keySteps({"abc", keys::insert, keys::left, "X"}), "abX", 0},
+      {"Home ends insert", keySteps({"abc", keys::insert, keys::home, "X"}), "Xbc", 0},
+      {"Backspace keeps insert", keySteps({"abcd", keys::left, keys::left, keys::insert, keys::backspace, "X"}),
+       "aXcd", 0},
+      {"Backspace overwriting", keySteps({"abcd", keys::left, keys::left, keys::backspace, "X"}), "aXd", 0},
+      {"Backspace at start", keySteps({"ab", keys::home, keys::backspace, "X"}), "Xb", 0},
+      {"Del", keySteps({"abcd", keys::home, keys::del}), "bcd", 0},
+      {"Del keeps insert", keySteps({"abcd", keys::home, keys::insert, keys::del, "X"}), "Xbcd", 0},
+      {"Del at end", keySteps({"ab", keys::del}), "ab", 0},
+      {"Left at start", keySteps({"ab", keys::home, keys::left, "X"}), "Xb", 0},
+      {"Right moves", keySteps({"ab", keys::home, keys::right, "X"}), "aX", 0},
+      {"Right at end types a blank", keySteps({"ab", keys::right, "c"}), "ab c", 0},
+      {"Ctrl+K", keySteps({"abc", keys::ctrlK, "X"}), "Xbc", 0},
+      {"End", keySteps({"abc", keys::home, keys::end, "X"}), "abcX", 0},
+      {"Ctrl+N", keySteps({"abc", keys::home, keys::ctrlN, "X"}), "abcX", 0},
+      {"End ends insert", keySteps({"abc", keys::home, keys::insert, keys::end, keys::left, "X"}), "abX", 0},
+      {"word left", keySteps({"one two three", keys::ctrlLeft, "X"}), "one two Xhree", 0},
+      {"word left twice", keySteps({"one two three", keys::ctrlLeft, keys::ctrlB, "X"}), "one Xwo three", 0},
+      {"word left inside a word", keySteps({"one two", keys::left, keys::left, keys::ctrlLeft, "X"}), "one Xwo", 0},
+      {"word left at start", keySteps({"one", keys::home, keys::ctrlLeft, "X"}), "Xne", 0},
+      {"word right", keySteps({"one two three", keys::home, keys::ctrlRight, "X"}), "one Xwo three", 0},
+      {"word right twice", keySteps({"one two three", keys::home, keys::ctrlF, keys::ctrlF, "X"}), "one two Xhree",
+       0},
+      {"word right over blanks", keySteps({"a   b", keys::home, keys::ctrlRight, "X"}), "a   X", 0},
+      {"word right from the last word", keySteps({"one two", keys::home, keys::ctrlRight, keys::ctrlRight, "X"}),
+       "one twoX", 0},
+      {"word move ends insert", keySteps({"one two", keys::home, keys::insert, keys::ctrlRight, "X"}), "one Xwo", 0},
+      {"Ctrl+End", keySteps({"abcdef", keys::home, keys::right, keys::right, keys::ctrlEnd}), "ab", 0},
+      {"Ctrl+E", keySteps({"abcdef", keys::left, keys::left, keys::ctrlE, "X"}), "abcdX", 0},
+      {"Ctrl+End ends insert", keySteps({"abcdef", keys::left, keys::left, keys::insert, keys::ctrlEnd, keys::home,
+                                         "X"}),
+       "Xbcd", 0},
+      {"Ctrl+U", keySteps({"abc", keys::ctrlU, "d"}), "d", 0},
+      {"Esc ends insert", keySteps({"abc", keys::insert, keys::escape, "de", keys::home, "X"}), "Xe", 0},
+      {"Tab to 8", keySteps({"ab", keys::tab, "X"}), "ab      X", 0},
+      {"Tab at 8 goes to 16", keySteps({"abcdefgh", keys::tab, "X"}), "abcdefgh        X", 0},
+      {"Tab overwriting", keySteps({"abcdefghij", keys::home, keys::tab, "Z"}), "        Zj", 0},
+      {"Tab keeps insert", keySteps({"abcdefghij", keys::home, keys::insert, keys::tab, "Z"}), "        Zabcdefghij",
+       0},
+      {"function keys and Ctrl+Enter are ignored",
+       keySteps({"ab", keys::f1, extendedKey(68), extendedKey(133), extendedKey(134), keys::ctrlEnter, "c"}), "abc",
+       0},
+      {"Up, Down, Alt+letter, Alt+digit and control keys beep",
+       keySteps({"ab", keys::up, keys::down, extendedKey(30), extendedKey(120), characterKey(1), "c"}), "abc", 5},
+  };
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetDisplay();
+    resetKeyboard();
+    setGraphicsMode();
+    headless.beeps = 0;
+    std::vector<ScriptStep> steps = c.keys;
+    steps.push_back(script::key(keys::enter));
+    headless.setScript(steps);
+    EXPECT_EQ(inputLine(""), c.expected);
+    EXPECT_EQ(headless.beeps, c.beeps);
+  }
+}
+
+TEST_F(InputLineTest, TheLineHoldsAtMost255Characters) {
+  const std::string full(255, 'a');
+  // The 256th character beeps and is not taken; overwriting a full line is fine.
+  EXPECT_EQ(typeLine({full.c_str(), "b", keys::home, "c", keys::enter}), "c" + full.substr(1));
+  EXPECT_EQ(headless.beeps, 1);
+
+  headless.beeps = 0;
+  moveTextCursor(1, 1);
+  EXPECT_EQ(typeLine({full.c_str(), keys::home, keys::insert, "d", keys::right, keys::end, keys::right,
+                      keys::enter}),
+            full);
+  EXPECT_EQ(headless.beeps, 2);  // insert into a full line; Right at its end
+}
+
+TEST_F(InputLineTest, TheInsertionPointIsShownByInvertingItsCellAgainstTheForeground) {
+  setForeground(12);
+  moveTextCursor(14, 26);
+  headless.setScript(keySteps({"AB"}));
+  EXPECT_THROW(inputLine(""), ScriptEnded);
+  EXPECT_TRUE(cellShows(14, 26, 'A', 12));
+  EXPECT_TRUE(cellShows(14, 27, 'B', 12));
+  EXPECT_TRUE(cellShows(14, 28, ' ', 12, 0));  // overwrite mode: the whole cell
+
+  resetKeyboard();
+  clearScreen();
+  moveTextCursor(14, 26);
+  headless.setScript(keySteps({"AB", keys::left}));
+  EXPECT_THROW(inputLine(""), ScriptEnded);
+  EXPECT_TRUE(cellShows(14, 27, 'B', 12, 0));  // on a character: its pixels inverted
+  EXPECT_TRUE(cellShows(14, 28, ' ', 12));     // and gone from where it was
+
+  resetKeyboard();
+  clearScreen();
+  moveTextCursor(14, 26);
+  headless.setScript(keySteps({"AB", keys::home, keys::insert}));
+  EXPECT_THROW(inputLine(""), ScriptEnded);
+  EXPECT_TRUE(cellShows(14, 26, 'A', 12, 4));  // insert mode: the lower half
+  EXPECT_TRUE(cellShows(14, 27, 'B', 12));
+}
+
+TEST_F(InputLineTest, TheLineEndMarkStandsOnColumnOneOfTheNextRowAfterAFullRow) {
+  moveTextCursor(14, 36);
+  headless.setScript(keySteps({"ABCDE"}));
+  EXPECT_THROW(inputLine(""), ScriptEnded);
+  EXPECT_TRUE(cellShows(14, 40, 'E', 15));
+  EXPECT_TRUE(cellShows(15, 1, ' ', 15, 0));
+}
+
+TEST_F(InputLineTest, ALineWrappingOffTheLastTextRowScrollsAndIsRedrawnWhereItMovedTo) {
+  moveTextCursor(24, 35);
+  // Six characters fill row 24; the seventh scrolls the text area up one row. The
+  // line end after Enter scrolls it once more.
+  EXPECT_EQ(typeLine({"ABCDEFGHIJ", keys::home, "X", keys::enter}), "XBCDEFGHIJ");
+  const std::string shown = "XBCDEFGHIJ";
+  for (int i = 0; i < 6; ++i) EXPECT_TRUE(cellShows(22, 35 + i, shown[i], 15));
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(cellShows(23, 1 + i, shown[6 + i], 15));
+  EXPECT_TRUE(cellShows(23, 5, ' ', 15));
+  EXPECT_TRUE(cellShows(21, 35, ' ', 15));
+  EXPECT_EQ(textCursor().row, 24);
+  EXPECT_EQ(textCursor().column, 1);
+}
+
+TEST_F(InputLineTest, CtrlCWritesBreakAndEndsTheProgramWithStatusZero) {
+  moveTextCursor(14, 26);
+  headless.setScript(keySteps({"AB", keys::ctrlC}));
+  try {
+    inputLine("");
+    FAIL() << "inputLine returned";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, 0);
+  }
+  const std::string text = "AB*Break*";
+  for (int i = 0; i < static_cast<int>(text.size()); ++i) EXPECT_TRUE(cellShows(14, 26 + i, text[i], 15));
+  EXPECT_TRUE(cellShows(14, 35, ' ', 15));
+}
+
+// --- Sound
+
+std::vector<int> raisedCodes;
+ErrorAnswer recordAndResume(int code) {
+  raisedCodes.push_back(code);
+  return ErrorAnswer::resume;
+}
+
+TEST_F(KeyboardTest, PlayToneQueuesTonesInClockTicksAndRejectsNegativeDurations) {
+  raisedCodes.clear();
+  setErrorHandler(recordAndResume);
+  playTone(1500, -1);
+  EXPECT_EQ(raisedCodes, std::vector<int>{5});
+  EXPECT_TRUE(headless.tones.empty());
+
+  playTone(1500, 0.5);
+  playTone(1000, 0.5);
+  playTone(36, 18.2);
+  playTone(37, 2);
+  ASSERT_EQ(headless.tones.size(), 4u);
+  const int frequencies[] = {1500, 1000, 0, 37};
+  const double seconds[] = {0.5 * 65536 / 1193180, 0.5 * 65536 / 1193180, 18.2 * 65536 / 1193180,
+                            2.0 * 65536 / 1193180};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(headless.tones[i].frequency, frequencies[i]);
+    EXPECT_DOUBLE_EQ(headless.tones[i].seconds, seconds[i]);
+  }
+  EXPECT_EQ(headless.toneWaits, (std::vector<int>{2, 2, 2, 2}));  // fewer than two waiting first
+
+  playTone(440, 0);
+  EXPECT_EQ(headless.soundStops, 1);
+  EXPECT_EQ(headless.tones.size(), 4u);
+
+  beep();
+  EXPECT_EQ(headless.toneWaits.back(), 1);  // the queue drains first
+  EXPECT_EQ(headless.beeps, 1);
+  EXPECT_EQ(raisedCodes.size(), 1u);
+}
+
+// Samples of a square wave: +1 high, -1 low, 0 silent.
+std::string shape(const std::vector<std::int16_t>& samples) {
+  std::string s;
+  for (const std::int16_t v : samples) s += v > 0 ? '+' : v < 0 ? '-' : '0';
+  return s;
+}
+
+std::vector<std::int16_t> render(ToneSynth& synth, std::size_t count) {
+  std::vector<std::int16_t> out(count, 123);
+  synth.render(out);
+  return out;
+}
+
+TEST(ToneSynth, RendersSquareWavesOfTheToneFrequencyInQueueOrder) {
+  ToneSynth synth(8000);
+  synth.queue(1000, 0.002);  // a period of 8 samples, 16 samples long
+  synth.queue(2000, 0.001);  // a period of 4 samples, 8 samples long
+  EXPECT_EQ(synth.pending(), 2);
+  EXPECT_EQ(shape(render(synth, 16)), "++++----++++----");
+  EXPECT_EQ(synth.pending(), 1);
+  EXPECT_EQ(shape(render(synth, 12)), "++--++--0000");
+  EXPECT_EQ(synth.pending(), 0);
+}
+
+TEST(ToneSynth, ToneBelow37HzIsSilenceForItsDuration) {
+  ToneSynth synth(8000);
+  synth.queue(36, 0.001);
+  synth.queue(37, 0.001);
+  synth.queue(4000, 0.001);
+  // 37 Hz at 8000 samples a second stays high for its first 108 samples.
+  EXPECT_EQ(shape(render(synth, 20)), "00000000++++++++" "+-+-");
+}
+
+TEST(ToneSynth, DurationsAreRoundedToSamplesAndStopSilencesAtOnce) {
+  ToneSynth synth(8000);
+  synth.queue(1000, 0.5);
+  const std::vector<std::int16_t> samples = render(synth, 4001);
+  EXPECT_NE(samples[3999], 0);
+  EXPECT_EQ(samples[4000], 0);
+
+  synth.queue(1000, 10);
+  synth.queue(500, 10);
+  render(synth, 3);
+  synth.stop();
+  EXPECT_EQ(synth.pending(), 0);
+  EXPECT_EQ(shape(render(synth, 4)), "0000");
+  synth.queue(1000, 1);  // a new tone starts at the beginning of its period
+  EXPECT_EQ(shape(render(synth, 8)), "++++----");
+}
+
+// --- The screen as PNG
+
+std::vector<std::uint8_t> readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t bigEndian32(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) |
+         b[at + 3];
+}
+
+TEST_F(KeyboardTest, ScreenPngHoldsThePictureThroughThePaletteInStoredBlocks) {
+  setGraphicsMode();
+  setPixel(0, 0, 15);     // white: 63 → 255
+  setPixel(319, 0, 8);    // dark grey: 21 → 85
+  setPaletteEntry(1, 1 + 256 * 32 + 65536 * 62);
+  setPixel(5, 199, 1);    // 1 → 4, 32 → 130, 62 → 251
+  const std::string path = ::testing::TempDir() + "varnoke_screen.png";
+  ASSERT_TRUE(writeScreenPng(path));
+  const std::vector<std::uint8_t> png = readFile(path);
+  std::remove(path.c_str());
+
+  const std::vector<std::uint8_t> signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  ASSERT_GT(png.size(), 8u + 25 + 12);
+  EXPECT_TRUE(std::equal(signature.begin(), signature.end(), png.begin()));
+  // IHDR: 320 x 200, 8 bits, colour type 2 (RGB), no interlace.
+  EXPECT_EQ(bigEndian32(png, 8), 13u);
+  EXPECT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR");
+  EXPECT_EQ(bigEndian32(png, 16), 320u);
+  EXPECT_EQ(bigEndian32(png, 20), 200u);
+  EXPECT_EQ(std::vector<std::uint8_t>(png.begin() + 24, png.begin() + 29), (std::vector<std::uint8_t>{8, 2, 0, 0, 0}));
+  // IEND, whose CRC is the same in every PNG file.
+  const std::vector<std::uint8_t> iend = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+  EXPECT_TRUE(std::equal(iend.begin(), iend.end(), png.end() - 12));
+
+  // IDAT: a zlib stream of stored blocks holding the rows, each after filter byte 0.
+  const std::size_t idat = 8 + 25;
+  ASSERT_EQ(std::string(png.begin() + idat + 4, png.begin() + idat + 8), "IDAT");
+  const std::size_t end = idat + 8 + bigEndian32(png, idat);
+  std::size_t at = idat + 8 + 2;
+  std::vector<std::uint8_t> raw;
+  bool last = false;
+  while (!last) {
+    ASSERT_LT(at + 5, end);
+    last = png[at] == 1;
+    const std::size_t length = png[at + 1] | (png[at + 2] << 8);
+    const std::size_t inverse = png[at + 3] | (png[at + 4] << 8);
+    ASSERT_EQ(length ^ inverse, 0xFFFFu);
+    raw.insert(raw.end(), png.begin() + static_cast<std::ptrdiff_t>(at + 5),
+               png.begin() + static_cast<std::ptrdiff_t>(at + 5 + length));
+    at += 5 + length;
+  }
+  EXPECT_EQ(at + 4, end);  // then the Adler-32
+  ASSERT_EQ(raw.size(), 200u * (1 + 3 * 320));
+  const auto rgb = [&raw](int x, int y) {
+    const std::size_t i = static_cast<std::size_t>(y) * 961 + 1 + 3 * static_cast<std::size_t>(x);
+    return std::vector<int>{raw[i], raw[i + 1], raw[i + 2]};
+  };
+  EXPECT_EQ(raw[0], 0);
+  EXPECT_EQ(rgb(0, 0), (std::vector<int>{255, 255, 255}));
+  EXPECT_EQ(rgb(319, 0), (std::vector<int>{85, 85, 85}));
+  EXPECT_EQ(rgb(5, 199), (std::vector<int>{4, 130, 251}));
+  EXPECT_EQ(rgb(1, 0), (std::vector<int>{0, 0, 0}));
+}
+
+}  // namespace
