@@ -1,0 +1,245 @@
+// The file dialogs' test fixture: set-up, key scripts, and readers of the screen,
+// the grid and the files.
+#include "dialog_fixture.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "editor/edit_loop.h"
+#include "editor/edit_screen.h"
+#include "editor/editor_state.h"
+#include "panels/side_panel.h"
+#include "panels/text_store.h"
+#include "platform/display.h"
+
+namespace fs = std::filesystem;
+
+std::vector<int> DialogTest::raised;
+HandlerAnswer DialogTest::answer = HandlerAnswer::stop;
+
+namespace {
+
+ErrorAnswer recordingHandler(int code) {
+  DialogTest::raised.push_back(code);
+  if (DialogTest::answer == HandlerAnswer::stop) throw ErrorRaised{code};
+  // What the error panel leaves before a retry: its own panel read from label 2000,
+  // then help page 1, so the read cursor stands behind the first help page.
+  helpPage = 4;
+  restartAt(2000);
+  showHelpPage();
+  return ErrorAnswer::retry;
+}
+
+bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char p, char q) {
+    return std::toupper(static_cast<unsigned char>(p)) == std::toupper(static_cast<unsigned char>(q));
+  });
+}
+
+}  // namespace
+
+Script& Script::key(const KeyCode& k, int times) {
+  for (int i = 0; i < times; ++i) steps_.push_back(script::key(k));
+  return *this;
+}
+
+Script& Script::text(std::string_view typed) {
+  for (const ScriptStep& step : script::typed(typed)) steps_.push_back(step);
+  return key(keys::enter);
+}
+
+Script& Script::narrowTo(int left, int top, int right, int bottom) {
+  key(keys::right, left);
+  key(keys::down, top);
+  key(keys::left, gridSize - right);
+  return key(keys::up, gridSize - bottom);
+}
+
+void DialogTest::SetUp() {
+  setHost(host_);
+  char pattern[] = "/tmp/varnoke-files-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  root_ = pattern;
+  setFileRoot(root_.string());
+  setFileFaultHook({});
+  resetDisplay();
+  resetKeyboard();
+  resetTextStore();
+  resetSidePanel();
+  resetEditorState();
+  raised.clear();
+  answer = HandlerAnswer::stop;
+  setEditTimeErrorHandler(&recordingHandler);
+  setGraphicsMode();
+  for (int x = 0; x < gridSize; ++x) {
+    for (int y = 0; y < gridSize; ++y) spriteGrid.at(x, y) = static_cast<std::int16_t>(patternAt(x, y));
+  }
+}
+
+void DialogTest::TearDown() {
+  setFileFaultHook({});
+  abandonOpenFiles();
+  setErrorHandler(nullptr);
+  std::error_code ignored;
+  fs::remove_all(root_, ignored);
+}
+
+void DialogTest::paint(const std::vector<Cell>& cells) {
+  for (const Cell& c : cells) spriteGrid.at(c.x, c.y) = static_cast<std::int16_t>(c.value);
+}
+
+void DialogTest::run(const Script& script) {
+  setUpEditScreen();
+  host_.setScript(script.steps());
+  try {
+    runEditLoop();
+  } catch (const ScriptEnded&) {
+  } catch (const ErrorRaised&) {
+  }
+}
+
+std::vector<std::string> DialogTest::filesInRoot() const {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(root_)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::uint8_t> DialogTest::fileBytes(std::string_view name) const {
+  for (const auto& entry : fs::directory_iterator(root_)) {
+    if (!sameNameIgnoringCase(entry.path().filename().string(), name)) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  ADD_FAILURE() << "no file " << name << " in the file root";
+  return {};
+}
+
+std::string DialogTest::fileText(std::string_view name) const {
+  const std::vector<std::uint8_t> bytes = fileBytes(name);
+  return {bytes.begin(), bytes.end()};
+}
+
+void DialogTest::writeRootFile(std::string_view name, const std::vector<std::uint8_t>& bytes) const {
+  std::ofstream out(root_ / std::string(name), std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool DialogTest::opens(std::string_view name) {
+  const HandlerAnswer saved = answer;
+  answer = HandlerAnswer::stop;
+  bool opened = true;
+  try {
+    openFile(name, 1, FileMode::input);
+    closeFile(1);
+  } catch (const ErrorRaised&) {
+    opened = false;
+  }
+  answer = saved;
+  return opened;
+}
+
+std::string DialogTest::textAt(int row, int column, int length, int attribute) {
+  std::string text;
+  for (int k = column; k < column + length; ++k) {
+    char shown = '?';
+    for (int code = 32; code < 127; ++code) {
+      bool matches = true;
+      for (int j = 0; j < 8 && matches; ++j) {
+        for (int i = 0; i < 8 && matches; ++i) {
+          const bool set = (font8x8()[static_cast<std::size_t>(code * 8 + j)] & (0x80 >> i)) != 0;
+          matches = pixelAt(8 * (k - 1) + i, 8 * (row - 1) + j) == (set ? attribute : 0);
+        }
+      }
+      if (matches) {
+        shown = static_cast<char>(code);
+        break;
+      }
+    }
+    text += shown;
+  }
+  return text;
+}
+
+::testing::AssertionResult DialogTest::screenShowsGrid() {
+  for (int x = 0; x < gridSize; ++x) {
+    for (int y = 0; y < gridSize; ++y) {
+      const int value = spriteGrid.at(x, y);
+      if (pixelAt(195 + x, 1 + y) != value)
+        return ::testing::AssertionFailure() << "preview pixel of cell (" << x << ", " << y << ")";
+      for (int px = 6 * x + 1; px <= 6 * x + 5; ++px) {
+        for (int py = 6 * y + 1; py <= 6 * y + 5; ++py) {
+          // The edit loop's cursor marker, a plus sign in 8, may stand on the cursor's cell.
+          const bool marker = x == cursorX && y == cursorY &&
+                              ((px == 6 * x + 3 && py >= 6 * y + 2 && py <= 6 * y + 4) ||
+                               (py == 6 * y + 3 && px >= 6 * x + 2 && px <= 6 * x + 4));
+          const int shown = pixelAt(px, py);
+          if (shown != value && !(marker && shown == 8))
+            return ::testing::AssertionFailure()
+                   << "cell (" << x << ", " << y << ") shows " << shown << " at (" << px << ", " << py
+                   << "), the grid holds " << value;
+        }
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult DialogTest::gridLinesShowOutline(int x1, int y1, int x2, int y2) {
+  for (int x = 0; x <= 192; ++x) {
+    for (int y = 0; y <= 192; ++y) {
+      if (x % 6 != 0 && y % 6 != 0) continue;
+      const bool onBox = ((x == x1 || x == x2) && y >= y1 && y <= y2) ||
+                         ((y == y1 || y == y2) && x >= x1 && x <= x2);
+      const int expected = onBox ? 15 : 8;
+      if (pixelAt(x, y) != expected)
+        return ::testing::AssertionFailure()
+               << "grid line pixel (" << x << ", " << y << ") is " << int{pixelAt(x, y)} << ", expected "
+               << expected;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult DialogTest::gridLinesShowNoOutline() { return gridLinesShowOutline(-1, -1, -1, -1); }
+
+const std::vector<std::string>& mergeHeader() {
+  static const std::vector<std::string> lines = {
+      "",
+      "'*****************************************",
+      "'* The data statements below have been   *",
+      "'* created using `VarNoke v1', written   *",
+      "'* by Rudovesko.  They are intended to   *",
+      "'* be read into a basic long integer     *",
+      "'* array and then used by the basic PUT  *",
+      "'* statement (graphics).                 *",
+      "'*****************************************",
+      "",
+      "' The first statement is a count of how many statements are to follow -1.",
+  };
+  return lines;
+}
+
+const std::string& mergeClosing() {
+  static const std::string line = "'" + std::string(41, '*');
+  return line;
+}
+
+std::string mergeFileWith(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : mergeHeader()) text += line + "\r\n";
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text + mergeClosing() + "\r\n";
+}
+
+std::vector<std::string> splitCrLf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  if (start != text.size()) lines.push_back(text.substr(start));  // a last line without its end
+  return lines;
+}

@@ -1,0 +1,93 @@
+// The test fixture of the file dialogs: the editor on the headless host, a temporary
+// file root, key scripts, and readers of the screen, the grid and the files.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/headless/headless_host.h"
+#include "platform/keyboard.h"
+
+// Thrown by the recording error handler in place of the real recovery's answers,
+// so that a test sees where the error stopped the dialog.
+struct ErrorRaised {
+  int code;
+};
+
+// A key script built step by step.
+class Script {
+ public:
+  Script& key(const KeyCode& k, int times = 1);
+  Script& text(std::string_view typed);  // each character, then Return
+  // The keys that narrow the save dialog's selection to this rectangle.
+  Script& narrowTo(int left, int top, int right, int bottom);
+  const std::vector<ScriptStep>& steps() const { return steps_; }
+
+ private:
+  std::vector<ScriptStep> steps_;
+};
+
+// How the recording handler answers after it has noted the code.
+enum class HandlerAnswer {
+  stop,          // throws ErrorRaised
+  helpAndRetry,  // shows a help page, as the error panel's retry does, then retries
+};
+
+struct Cell {
+  int x, y, value;
+};
+
+class DialogTest : public ::testing::Test {
+ public:
+  // What the recording error handler has seen, and how it answers.
+  static std::vector<int> raised;
+  static HandlerAnswer answer;
+
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The value every cell holds at the start: distinct along rows and columns, so
+  // that a swap of x and y or of the two orders shows.
+  static int patternAt(int x, int y) { return (7 * x + 11 * y + 1) % 256; }
+  static void paint(const std::vector<Cell>& cells);
+
+  // Sets up the edit screen and runs the edit loop on the script until it is used
+  // up or the recording handler stops it.
+  void run(const Script& script);
+
+  // Files in the root, read by a name matched without regard to case.
+  std::vector<std::string> filesInRoot() const;
+  std::vector<std::uint8_t> fileBytes(std::string_view name) const;
+  std::string fileText(std::string_view name) const;
+  void writeRootFile(std::string_view name, const std::vector<std::uint8_t>& bytes) const;
+  // True when the file service opens `name` for input.
+  bool opens(std::string_view name);
+
+  // The characters shown at text row `row` from `column`, read back against the
+  // font in `attribute` on 0; '?' for a cell that shows no character so.
+  static std::string textAt(int row, int column, int length, int attribute);
+  // Every cell's box and preview pixel shows the grid's value.
+  static ::testing::AssertionResult screenShowsGrid();
+  // The pixels on the grid lines (x or y a multiple of 6, within 0..192) are 15
+  // exactly on the box (x1, y1)-(x2, y2) and 8 everywhere else; no box: all 8.
+  static ::testing::AssertionResult gridLinesShowOutline(int x1, int y1, int x2, int y2);
+  static ::testing::AssertionResult gridLinesShowNoOutline();
+
+  HeadlessHost host_;
+  std::filesystem::path root_;
+};
+
+// The header and closing lines of every merge file.
+const std::vector<std::string>& mergeHeader();
+const std::string& mergeClosing();
+// The text of a merge file: header, the given lines, closing line, each with CR LF.
+std::string mergeFileWith(const std::vector<std::string>& lines);
+std::vector<std::string> splitCrLf(const std::string& text);

@@ -1,0 +1,250 @@
+// The load dialog: the placement's limits and outline, where the cells land,
+// short and oversized files, the existence test, and a retried step.
+#include <gtest/gtest.h>
+
+#include "dialog_fixture.h"
+#include "editor/editor_state.h"
+#include "platform/display.h"
+
+namespace {
+
+// An SPR file of width w and height h whose cell (x, y) holds spriteAt(x, y); with
+// `cells` below w * h the file ends early.
+int spriteAt(int x, int y) { return (100 + 3 * x + 5 * y) % 256; }
+
+std::vector<std::uint8_t> sprFile(int w, int h, int cells = -1) {
+  std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(w), static_cast<std::uint8_t>(h)};
+  for (int x = 0; x < w; ++x) {
+    for (int y = 0; y < h; ++y) bytes.push_back(static_cast<std::uint8_t>(spriteAt(x, y)));
+  }
+  if (cells >= 0) bytes.resize(static_cast<std::size_t>(2 + cells));
+  return bytes;
+}
+
+// The grid after loading a w x h sprite (cut to the grid) at (left, top) over the
+// start pattern; cells past the file's `cells` bytes read as 0.
+SpriteGrid loadedAt(int w, int h, int left, int top, int cells = -1) {
+  SpriteGrid grid;
+  for (int x = 0; x < 32; ++x) {
+    for (int y = 0; y < 32; ++y) grid.at(x, y) = static_cast<std::int16_t>((7 * x + 11 * y + 1) % 256);
+  }
+  for (int x = 0; x < w; ++x) {
+    for (int y = 0; y < h; ++y) {
+      if (left + x >= 32 || top + y >= 32) continue;
+      const bool present = cells < 0 || h * x + y < cells;
+      grid.at(left + x, top + y) = static_cast<std::int16_t>(present ? spriteAt(x, y) : 0);
+    }
+  }
+  return grid;
+}
+
+class LoadDialogTest : public DialogTest {};
+
+TEST_F(LoadDialogTest, PlacementStaysInsideTheGridAndLoadsWhereItEnds) {
+  struct PlacementCase {
+    const char* name;
+    int w, h;
+    Script keys;  // the placement's keys, Return or Esc included
+    int left, top;
+  };
+  const std::vector<PlacementCase> cases = {
+      {"16 x 8: up and left do nothing at the start", 16, 8,
+       Script().key(keys::up).key(keys::left).key(keys::enter), 0, 0},
+      {"16 x 8: at most 16 Rights and 24 Downs", 16, 8,
+       Script().key(keys::right, 17).key(keys::down, 25).key(keys::enter), 16, 24},
+      {"16 x 8: back again, ended by Esc", 16, 8,
+       Script().key(keys::right, 17).key(keys::down, 25).key(keys::left, 3).key(keys::up, 2).key(keys::escape), 13,
+       22},
+      {"32 x 10 moves only up and down", 32, 10,
+       Script().key(keys::right, 3).key(keys::down, 30).key(keys::left).key(keys::up, 4).key(keys::enter), 0, 18},
+      {"other keys are ignored", 4, 4,
+       Script().key(keys::right).key(keys::space).key(characterKey('x')).key(keys::f3).key(keys::tab).key(keys::down)
+           .key(keys::enter),
+       1, 1},
+      {"1 x 1 into the last cell", 1, 1, Script().key(keys::right, 40).key(keys::down, 40).key(keys::enter), 31, 31},
+      {"33 x 5 is cut to the grid and cannot move sideways", 33, 5,
+       Script().key(keys::right).key(keys::down, 40).key(keys::left).key(keys::enter), 0, 27},
+      {"5 x 33 is cut to the grid and cannot move up or down", 5, 33,
+       Script().key(keys::down).key(keys::right, 2).key(keys::up).key(keys::enter), 2, 0},
+      {"32 x 33 cannot move at all", 32, 33, Script().key(keys::right).key(keys::down).key(keys::enter), 0, 0},
+      {"255 x 255 cannot move at all", 255, 255, Script().key(keys::right).key(keys::down).key(keys::escape), 0, 0},
+  };
+  for (const PlacementCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    writeRootFile("SPRITE.SPR", sprFile(c.w, c.h));
+    Script script = Script().key(keys::f3).text("sprite");
+    for (const ScriptStep& step : c.keys.steps()) script.key(step.key);
+    run(script);
+    EXPECT_TRUE(raised.empty());
+    EXPECT_EQ(spriteGrid.cells, loadedAt(c.w, c.h, c.left, c.top).cells);
+    EXPECT_TRUE(screenShowsGrid());
+    EXPECT_TRUE(gridLinesShowNoOutline());
+  }
+}
+
+TEST_F(LoadDialogTest, PlacementShowsItsPanelAndTheMovingOutline) {
+  writeRootFile("S16.SPR", sprFile(16, 8));
+  const SpriteGrid before = spriteGrid;
+  run(Script().key(keys::f3).text("s16").key(keys::right, 2).key(keys::down));  // ends while placing
+  EXPECT_TRUE(gridLinesShowOutline(12, 6, 108, 54));
+  EXPECT_EQ(spriteGrid.cells, before.cells);  // nothing is loaded before the place is confirmed
+  EXPECT_TRUE(screenShowsGrid());
+  const std::vector<std::string> placementPanel = {
+      "              ", "    load      ", "              ", " Use cursor   ", " keys to      ", " position     ",
+      " where to     ", " load sprite, ", " then press   ", " return.      ",
+  };
+  for (int i = 0; i < static_cast<int>(placementPanel.size()); ++i) {
+    EXPECT_EQ(textAt(6 + i, 26, 14, 8), placementPanel[static_cast<std::size_t>(i)]) << "row " << 6 + i;
+  }
+  for (int row = 16; row <= 22; ++row) EXPECT_EQ(textAt(row, 26, 14, 8), std::string(14, ' ')) << "row " << row;
+}
+
+TEST_F(LoadDialogTest, EmptySpriteChangesNothingButStillIsPlaced) {
+  struct EmptyCase {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    int x1, y1, x2, y2;  // the outline after one Right and one Down
+  };
+  const std::vector<EmptyCase> cases = {
+      {"an empty file reads as 0 x 0", {}, 6, 6, 6, 6},
+      {"width 0", {0, 3, 1, 2, 3}, 6, 6, 6, 24},
+      {"height 0", {4, 0, 1, 2, 3}, 6, 6, 30, 6},
+  };
+  for (const EmptyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    writeRootFile("EMPTY.SPR", c.bytes);
+    const SpriteGrid before = spriteGrid;
+    const Script placing = Script().key(keys::f3).text("EMPTY").key(keys::right).key(keys::down);
+    run(placing);  // ends while placing
+    EXPECT_TRUE(gridLinesShowOutline(c.x1, c.y1, c.x2, c.y2));
+    abandonOpenFiles();
+    run(Script(placing).key(keys::enter));
+    EXPECT_TRUE(gridLinesShowNoOutline());
+    EXPECT_EQ(spriteGrid.cells, before.cells);
+    EXPECT_TRUE(raised.empty());
+  }
+}
+
+TEST_F(LoadDialogTest, ShortFileLoadsZerosAndBytesPastTheSpriteAreIgnored) {
+  struct LengthCase {
+    const char* name;
+    int w, h, cells;
+  };
+  const std::vector<LengthCase> cases = {
+      {"4 x 4 with 5 cells", 4, 4, 5},
+      {"3 x 2 with only its header", 3, 2, 0},
+      {"32 x 32 with half its cells", 32, 32, 512},
+  };
+  for (const LengthCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    writeRootFile("SHORT.SPR", sprFile(c.w, c.h, c.cells));
+    const bool whole = c.w == 32 && c.h == 32;  // loads at once, with no placement keys
+    Script script = Script().key(keys::f3).text("short");
+    if (!whole) script.key(keys::down).key(keys::enter);
+    run(script);
+    const int top = whole ? 0 : 1;
+    EXPECT_EQ(spriteGrid.cells, loadedAt(c.w, c.h, 0, top, c.cells).cells);
+    EXPECT_TRUE(raised.empty());
+  }
+  // A 2 x 2 header followed by more bytes: only the first four cells are taken.
+  TearDown();
+  SetUp();
+  std::vector<std::uint8_t> longer = sprFile(2, 2);
+  longer.insert(longer.end(), {9, 9, 9, 9, 9, 9});
+  writeRootFile("LONG.SPR", longer);
+  run(Script().key(keys::f3).text("long").key(keys::enter));
+  EXPECT_EQ(spriteGrid.cells, loadedAt(2, 2, 0, 0).cells);
+}
+
+TEST_F(LoadDialogTest, MissingFileRaises53AndCreatesNothing) {
+  const SpriteGrid before = spriteGrid;
+  run(Script().key(keys::f3).text("nosuch"));
+  EXPECT_EQ(raised, std::vector<int>{53});
+  EXPECT_TRUE(filesInRoot().empty());
+  EXPECT_EQ(spriteGrid.cells, before.cells);
+}
+
+TEST_F(LoadDialogTest, DialogsLeaveTheCursorAndTheDrawAttribute) {
+  // Move the cursor to (2, 1) and step the draw attribute to 3 first.
+  const Script editing = Script().key(keys::right, 2).key(keys::down).key(keys::ctrlRight);
+  struct DialogCase {
+    const char* name;
+    Script keys;
+  };
+  const std::vector<DialogCase> cases = {
+      {"load with placement", Script().key(keys::f3).text("small").key(keys::right, 5).key(keys::enter)},
+      {"save", Script().key(keys::f2).key(keys::right).key(keys::enter).key(keys::f6).text("out")},
+  };
+  for (const DialogCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    writeRootFile("SMALL.SPR", sprFile(3, 3));
+    Script script = editing;
+    for (const ScriptStep& step : c.keys.steps()) script.key(step.key);
+    run(script);
+    EXPECT_EQ(cursorX, 2);
+    EXPECT_EQ(cursorY, 1);
+    EXPECT_EQ(drawAttribute, 3);
+    EXPECT_TRUE(raised.empty());
+  }
+}
+
+// A step of the load that fails once and is retried after the error panel showed a
+// help page: the placement panel is still the one shown, and the sprite loads.
+TEST_F(LoadDialogTest, RetriedStepStillShowsThePlacementPanel) {
+  struct FaultCase {
+    const char* name;
+    FileOperation operation;
+    int which;
+  };
+  const std::vector<FaultCase> cases = {
+      {"the existence test's open", FileOperation::open, 1},
+      {"the open for reading", FileOperation::open, 2},
+      {"the first read", FileOperation::read, 1},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    writeRootFile("S16.SPR", sprFile(16, 8));
+    answer = HandlerAnswer::helpAndRetry;
+    int seen = 0;
+    bool failed = false;
+    setFileFaultHook([&](FileOperation op, std::string_view) {
+      if (op != c.operation || failed) return 0;
+      if (++seen < c.which) return 0;
+      failed = true;
+      return 57;
+    });
+    const Script placing = Script().key(keys::f3).text("s16").key(keys::right);
+    run(placing);  // ends while placing
+    EXPECT_EQ(raised, std::vector<int>{57});
+    EXPECT_EQ(textAt(7, 26, 14, 8), "    load      ");
+    EXPECT_EQ(textAt(9, 26, 14, 8), " Use cursor   ");
+    EXPECT_EQ(textAt(15, 26, 14, 8), " return.      ");
+    EXPECT_TRUE(gridLinesShowOutline(6, 0, 102, 48));
+
+    // The same again to the end: the sprite lands where the placement ended.
+    abandonOpenFiles();
+    raised.clear();
+    seen = 0;
+    failed = false;
+    const SpriteGrid before = spriteGrid;
+    run(Script(placing).key(keys::enter));
+    EXPECT_EQ(raised, std::vector<int>{57});
+    SpriteGrid expected = before;
+    for (int x = 0; x < 16; ++x) {
+      for (int y = 0; y < 8; ++y) expected.at(1 + x, y) = static_cast<std::int16_t>(spriteAt(x, y));
+    }
+    EXPECT_EQ(spriteGrid.cells, expected.cells);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+// The merge file: block size and word count, the file byte for byte through the
+// save dialog, how a BASIC program reads it back, and a retried step.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dialog_fixture.h"
+#include "editor/editor_state.h"
+#include "files/merge_file.h"
+
+namespace {
+
+TEST(MergeFileSizes, BlockBytesAndWordCountRoundHalvesToEven) {
+  struct SizeCase {
+    int width, height, blockBytes, wordCount;
+  };
+  const std::vector<SizeCase> cases = {
+      {1, 1, 5, 1},       // 1.25 down
+      {1, 2, 6, 2},       // 1.5 up to the even 2
+      {1, 3, 7, 2},       // 1.75 up
+      {2, 2, 8, 2},       // exactly 2
+      {3, 2, 10, 2},      // 2.5 down to the even 2
+      {7, 1, 11, 3},      // 2.75 up
+      {3, 3, 13, 3},      // 3.25 down
+      {5, 2, 14, 4},      // 3.5 up to the even 4
+      {2, 7, 18, 4},      // 4.5 down to the even 4
+      {32, 1, 36, 9},     // a full row
+      {31, 31, 965, 241}, // 241.25 down
+      {32, 32, 1028, 257},
+  };
+  for (const SizeCase& c : cases) {
+    // Placed at the bottom right corner: only the width and height count.
+    const Selection s{static_cast<std::int16_t>(32 - c.width), static_cast<std::int16_t>(32 - c.height), 32, 32};
+    EXPECT_EQ(blockBytes(s), c.blockBytes) << c.width << " x " << c.height;
+    EXPECT_EQ(wordCount(s), c.wordCount) << c.width << " x " << c.height;
+  }
+  EXPECT_EQ(wordCount(Selection{4, 5, 7, 7}), 2);  // 3 x 2 away from the corner
+}
+
+class MergeFileTest : public DialogTest {
+ protected:
+  void saveMerge(int left, int top, int right, int bottom, std::string_view name) {
+    run(Script().key(keys::f2).narrowTo(left, top, right, bottom).key(keys::enter).key(keys::f5).text(name));
+  }
+};
+
+// The lines after the header: the count, an empty line, the words.
+const std::vector<std::string> twoByTwoLines = {"DATA 2 ", "", "DATA 131088 ", "DATA 67305985 ", "DATA 0 "};
+
+TEST_F(MergeFileTest, WorkedExamplesByteForByte) {
+  struct ExampleCase {
+    const char* name;
+    std::vector<Cell> cells;
+    int left, top, right, bottom;
+    std::vector<std::string> lines;
+  };
+  const std::vector<ExampleCase> cases = {
+      {"2 x 2 at the corner", {{0, 0, 1}, {1, 0, 2}, {0, 1, 3}, {1, 1, 4}}, 0, 0, 2, 2, twoByTwoLines},
+      {"a negative word",
+       {{0, 0, 255}, {1, 0, 0}, {0, 1, 0}, {1, 1, 128}},
+       0,
+       0,
+       2,
+       2,
+       {"DATA 2 ", "", "DATA 131088 ", "DATA-2147483393 ", "DATA 0 "}},
+      {"1 x 1 of 200", {{20, 30, 200}}, 20, 30, 21, 31, {"DATA 1 ", "", "DATA 65544 ", "DATA 200 "}},
+      {"3 x 2 inside the grid",
+       {{4, 5, 1}, {5, 5, 2}, {6, 5, 3}, {4, 6, 4}, {5, 6, 5}, {6, 6, 6}},
+       4,
+       5,
+       7,
+       7,
+       {"DATA 2 ", "", "DATA 131096 ", "DATA 67305985 ", "DATA 1541 "}},
+      {"5 x 2 at the bottom right",
+       {{27, 30, 10}, {28, 30, 11}, {29, 30, 12}, {30, 30, 13}, {31, 30, 14},
+        {27, 31, 20}, {28, 31, 21}, {29, 31, 22}, {30, 31, 23}, {31, 31, 24}},
+       27,
+       30,
+       32,
+       32,
+       {"DATA 4 ", "", "DATA 131112 ", "DATA 218893066 ", "DATA 370480142 ", "DATA 6167 ", "DATA 0 "}},
+  };
+  for (const ExampleCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    paint(c.cells);
+    saveMerge(c.left, c.top, c.right, c.bottom, "EXAMPLE");
+    EXPECT_EQ(fileText("EXAMPLE"), mergeFileWith(c.lines));
+    EXPECT_TRUE(raised.empty());
+  }
+}
+
+TEST_F(MergeFileTest, WholeGridGives257WordsAfterItsCount) {
+  saveMerge(0, 0, 32, 32, "whole");
+  const std::string text = fileText("WHOLE");
+  ASSERT_GE(text.size(), 2u);
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+  const std::vector<std::string> lines = splitCrLf(text);
+  ASSERT_EQ(lines.size(), 257u + 15u);
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 11), mergeHeader());
+  EXPECT_EQ(lines[11], "DATA 257 ");
+  EXPECT_EQ(lines[12], "");
+  EXPECT_EQ(lines[13], "DATA 2097408 ");
+  EXPECT_EQ(lines[13 + 257], "DATA 0 ");  // 1024 pixels fill whole words: the last word is 0
+  EXPECT_EQ(lines.back(), mergeClosing());
+  // No line is broken and nothing but CR LF ends one.
+  for (std::size_t i = 13; i < 13 + 258; ++i) EXPECT_EQ(lines[i].rfind("DATA", 0), 0u) << "line " << i + 1;
+  EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1);
+}
+
+// Reads a merge file as a BASIC program does: every DATA item in order; comment
+// lines and empty lines hold none.
+std::vector<std::int64_t> dataItems(const std::string& text) {
+  std::vector<std::int64_t> items;
+  for (const std::string& line : splitCrLf(text)) {
+    if (line.empty() || line[0] == '\'') continue;
+    EXPECT_EQ(line.rfind("DATA", 0), 0u) << line;
+    std::string rest = line.substr(4);
+    for (std::size_t start = 0; start <= rest.size();) {
+      const std::size_t comma = std::min(rest.find(',', start), rest.size());
+      items.push_back(std::stoll(rest.substr(start, comma - start)));
+      start = comma + 1;
+    }
+  }
+  return items;
+}
+
+TEST_F(MergeFileTest, BasicProgramReadsTheSpriteBack) {
+  struct Area {
+    int left, top, right, bottom;
+  };
+  for (const Area& a : {Area{0, 0, 32, 32}, Area{3, 9, 10, 14}, Area{31, 31, 32, 32}, Area{0, 17, 32, 18}}) {
+    SCOPED_TRACE(testing::Message() << a.left << "," << a.top << " - " << a.right << "," << a.bottom);
+    TearDown();
+    SetUp();
+    saveMerge(a.left, a.top, a.right, a.bottom, "SPRITE.BAS");
+    const std::vector<std::int64_t> items = dataItems(fileText("SPRITE.BAS"));
+    // READ n: DIM sprite(n) AS LONG: FOR i = 0 TO n: READ sprite(i): NEXT
+    ASSERT_FALSE(items.empty());
+    const std::int64_t n = items[0];
+    ASSERT_EQ(static_cast<std::int64_t>(items.size()), n + 2) << "the count promises n + 1 words";
+    std::vector<std::uint8_t> bytes;  // the array's memory, as PUT takes it
+    for (std::int64_t i = 1; i <= n + 1; ++i) {
+      const std::int64_t word = items[static_cast<std::size_t>(i)];
+      ASSERT_GE(word, INT32_MIN);
+      ASSERT_LE(word, INT32_MAX);
+      const auto bits = static_cast<std::uint32_t>(static_cast<std::int32_t>(word));
+      for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<std::uint8_t>(bits >> (8 * b)));
+    }
+    const int widthBits = bytes[0] | bytes[1] << 8;
+    const int height = bytes[2] | bytes[3] << 8;
+    ASSERT_EQ(widthBits % 8, 0);
+    const int width = widthBits / 8;
+    ASSERT_EQ(width, a.right - a.left);
+    ASSERT_EQ(height, a.bottom - a.top);
+    ASSERT_GE(bytes.size(), 4u + static_cast<std::size_t>(width * height));
+    for (int j = 0; j < height; ++j) {
+      for (int i = 0; i < width; ++i) {
+        ASSERT_EQ(bytes[static_cast<std::size_t>(4 + width * j + i)], spriteGrid.at(a.left + i, a.top + j))
+            << "pixel (" << i << ", " << j << ")";
+      }
+    }
+  }
+}
+
+TEST_F(MergeFileTest, ReplacesAnExistingFileWholeAndSavesTheSameTwice) {
+  writeRootFile("OLD", std::vector<std::uint8_t>(5000, 'x'));
+  paint({{0, 0, 1}, {1, 0, 2}, {0, 1, 3}, {1, 1, 4}});
+  const Script save = Script().key(keys::f2).narrowTo(0, 0, 2, 2).key(keys::enter).key(keys::f5).text("old");
+  Script twice = save;
+  for (const ScriptStep& step : save.steps()) twice.key(step.key);
+  run(twice);
+  EXPECT_EQ(fileText("OLD"), mergeFileWith(twoByTwoLines));
+  EXPECT_EQ(filesInRoot().size(), 1u);
+}
+
+TEST_F(MergeFileTest, EmptyNameIsRefusedAtTheOpen) {
+  run(Script().key(keys::f2).key(keys::enter).key(keys::f5).key(keys::enter));
+  EXPECT_EQ(raised, std::vector<int>{52});
+  EXPECT_TRUE(filesInRoot().empty());
+}
+
+// A step that fails once and is retried after the error panel showed a help page:
+// the file is still the one an undisturbed save writes, header and closing line
+// included.
+TEST_F(MergeFileTest, RetriedStepKeepsTheHeaderAndClosingLines) {
+  const Script save = Script().key(keys::f2).narrowTo(0, 0, 2, 2).key(keys::enter).key(keys::f5).text("R");
+  const std::vector<Cell> cells = {{0, 0, 1}, {1, 0, 2}, {0, 1, 3}, {1, 1, 4}};
+
+  // How many writes an undisturbed save makes.
+  int writes = 0;
+  paint(cells);
+  setFileFaultHook([&](FileOperation op, std::string_view) {
+    if (op == FileOperation::write) ++writes;
+    return 0;
+  });
+  run(save);
+  ASSERT_EQ(fileText("R"), mergeFileWith(twoByTwoLines));
+  ASSERT_GE(writes, 1);
+
+  struct FaultCase {
+    FileOperation operation;
+    int which;  // the n-th operation of that kind fails once
+  };
+  std::vector<FaultCase> cases = {{FileOperation::open, 1}};
+  for (int w : {1, 2, 6, 11, 12, 13, 14, writes - 1, writes}) {
+    if (w >= 1 && w <= writes) cases.push_back({FileOperation::write, w});
+  }
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.operation == FileOperation::open ? "open " : "write ") << c.which);
+    TearDown();
+    SetUp();
+    paint(cells);
+    answer = HandlerAnswer::helpAndRetry;
+    int seen = 0;
+    bool failed = false;
+    setFileFaultHook([&](FileOperation op, std::string_view) {
+      if (op != c.operation || failed) return 0;
+      if (++seen < c.which) return 0;
+      failed = true;
+      return 61;
+    });
+    run(save);
+    EXPECT_EQ(raised, std::vector<int>{61});
+    EXPECT_EQ(fileText("R"), mergeFileWith(twoByTwoLines));
+  }
+}
+
+}  // namespace
