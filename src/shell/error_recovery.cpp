@@ -14,6 +14,8 @@
 namespace {
 
 constexpr int errorPanelLabel = 2000;
+// The page count at which the next help page shown is page 1.
+constexpr std::int16_t helpPagesBeforeRestart = 4;
 constexpr int failureBeeps = 3;
 constexpr int panelAttribute = 15;
 constexpr int codeRow = 17, codeColumn = 36;
@@ -52,7 +54,7 @@ PanelAnswer panelAnswerFor(const KeyCode& key) {
 ErrorAnswer editErrorHandler(int code) {
   for (int i = 0; i < failureBeeps; ++i) beep();
   readKey();  // a key typed ahead must not answer the panel
-  helpPage = 4;
+  helpPage = helpPagesBeforeRestart;
   restartAt(errorPanelLabel);
   setForeground(panelAttribute);
   printPanel();
@@ -67,6 +69,11 @@ ErrorAnswer editErrorHandler(int code) {
       throw BackToEditMode{};
     case PanelAnswer::retry:
       showHelpPage();
+      // The dialog that goes on after the retried step reads its own texts and so
+      // moves the read cursor off the help text. Counting the pages afresh makes
+      // the help page shown when it returns page 1 again, not the lines that
+      // follow the dialog's.
+      helpPage = helpPagesBeforeRestart;
       return ErrorAnswer::retry;
     case PanelAnswer::end:
     case PanelAnswer::none:

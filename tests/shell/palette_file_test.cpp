@@ -1,0 +1,109 @@
+// The palette file read at start: every form of its content, run through the whole
+// program, with the palette, the file and the ending it leaves.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <utility>
+
+#include "platform/display.h"
+#include "program_run.h"
+
+namespace {
+
+constexpr PaletteEntry fullRed{63, 0, 0};
+
+struct PaletteCase {
+  const char* name;
+  const char* fileName;        // as it stands on disk; nullptr: no file
+  std::string content;
+  bool fileStays;              // after the run, byte for byte as before
+  std::vector<std::pair<int, PaletteEntry>> changed;  // entries that differ from the default
+  const char* fatalMessage;    // nullptr: the editor starts and the quit ends with 0
+};
+void PrintTo(const PaletteCase& c, std::ostream* os) { *os << c.name; }
+
+// Content with byte 26 spelt out.
+std::string withEndOfFile(std::string text) { return text + '\x1a'; }
+
+const PaletteCase paletteCases[] = {
+    {"NoFile", nullptr, "", false, {}, nullptr},
+    {"EmptyFile", "PALETTE", "", false, {}, nullptr},
+    {"EmptyFileInLowerCase", "palette", "", false, {}, nullptr},
+    {"PairWithComma", "PALETTE", "4,63\r\n", true, {{4, fullRed}}, nullptr},
+    {"PairWithBlank", "PALETTE", "4 63\r\n", true, {{4, fullRed}}, nullptr},
+    {"PairOnTwoLines", "PALETTE", "4\r\n63\r\n", true, {{4, fullRed}}, nullptr},
+    {"PairWithoutLineEnd", "PALETTE", "4,63", true, {{4, fullRed}}, nullptr},
+    {"NameInMixedCase", "Palette", "4,63\r\n", true, {{4, fullRed}}, nullptr},
+    {"EndOfFileByte", "PALETTE", withEndOfFile("4,63\r\n"), true, {{4, fullRed}}, nullptr},
+    // Distinct levels, so that a swap of red, green and blue shows.
+    {"ThreeLevels", "PALETTE", "9,197121\r\n", true, {{9, {1, 2, 3}}}, nullptr},
+    {"SeveralPairs", "PALETTE", "1,63\r\n2,16128\r\n3,4128768\r\n", true,
+     {{1, {63, 0, 0}}, {2, {0, 63, 0}}, {3, {0, 0, 63}}}, nullptr},
+    {"AttributeWrapsAt256", "PALETTE", "256,63\r\n", true, {{0, fullRed}}, nullptr},
+    {"NegativeAttributeWraps", "PALETTE", "-1,63\r\n", true, {{255, fullRed}}, nullptr},
+    {"MinusOneKeepsTheEntry", "PALETTE", "4,-1\r\n", true, {}, nullptr},
+    // Two empty items: entry 0 set to black, which it already is.
+    {"TwoEmptyLines", "PALETTE", "\r\n\r\n", true, {}, nullptr},
+    {"OneEmptyLine", "PALETTE", "\r\n", true, {}, "Input past end of file"},
+    {"BlanksOnly", "PALETTE", "   ", true, {}, "Input past end of file"},
+    {"ColourMissing", "PALETTE", "4\r\n", true, {}, "Input past end of file"},
+    {"LevelAbove63", "PALETTE", "4,64\r\n", true, {}, "Illegal function call"},
+    {"BitsAboveTheBlueLevel", "PALETTE", "4,4194304\r\n", true, {}, "Illegal function call"},
+    {"OtherNegativeColour", "PALETTE", "4,-2\r\n", true, {}, "Illegal function call"},
+    {"AttributeOverflow", "PALETTE", "40000,1\r\n", true, {}, "Overflow"},
+    {"ColourOverflow", "PALETTE", "4,2147483648\r\n", true, {}, "Overflow"},
+    // Pairs apply one by one: those before the bad one stay, none after it.
+    {"EarlierPairsStay", "PALETTE", "4,63\r\n5,64\r\n", true, {{4, fullRed}}, "Illegal function call"},
+    {"LaterPairsNotApplied", "PALETTE", "4,64\r\n5,63\r\n", true, {}, "Illegal function call"},
+};
+
+class PaletteFile : public ProgramRun, public ::testing::WithParamInterface<PaletteCase> {};
+
+TEST_P(PaletteFile, AppliesThePairsAndEndsAsItShould) {
+  const PaletteCase& c = GetParam();
+  if (c.fileName) writeFile(c.fileName, c.content);
+
+  const auto status = run(Script().key(keys::escape).key(keys::enter));
+
+  // The file is only read: it stays byte for byte, or an empty one is deleted.
+  if (c.fileStays) {
+    EXPECT_EQ(fileNames(), std::vector<std::string>{c.fileName});
+    EXPECT_EQ(readFile(c.fileName), c.content);
+  } else {
+    EXPECT_TRUE(fileNames().empty());
+  }
+
+  Palette expected = defaultPalette();
+  for (const auto& [attribute, entry] : c.changed) expected[static_cast<std::size_t>(attribute)] = entry;
+  for (int i = 0; i < 256; ++i) {
+    const auto& got = palette()[static_cast<std::size_t>(i)];
+    const auto& want = expected[static_cast<std::size_t>(i)];
+    EXPECT_EQ(got, want) << "entry " << i << ": " << int(got.red) << "," << int(got.green) << ","
+                         << int(got.blue);
+  }
+
+  const auto lines = terminalLines(host_.terminal);
+  if (!c.fatalMessage) {
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(lines.size(), 11u) << host_.terminal;
+    return;
+  }
+  // The exit text, a blank line, then the fatal report, whose own line end comes
+  // first; the report names line 10, where the start-up handler runs.
+  EXPECT_EQ(status, 255);
+  ASSERT_EQ(lines.size(), 14u) << host_.terminal;
+  expectExitText(lines);
+  EXPECT_EQ(lines[11], "");
+  EXPECT_EQ(lines[12], "");
+  const std::regex report(std::string(c.fatalMessage) +
+                          " in line 10 of module VARNOKE  at address [0-9A-F]{4}:[0-9A-F]{4}");
+  EXPECT_TRUE(std::regex_match(lines[13], report)) << lines[13];
+  EXPECT_TRUE(host_.terminal.ends_with("\n"));
+  EXPECT_EQ(host_.terminal.find("Hit any key"), std::string::npos);  // redirected: no prompt
+  EXPECT_EQ(screenMode(), ScreenMode::text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PaletteFile, ::testing::ValuesIn(paletteCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace

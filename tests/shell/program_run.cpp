@@ -1,0 +1,167 @@
+// Running the whole program on the headless host, and reading back its picture,
+// terminal and files.
+#include "program_run.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "platform/display.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "shell/startup.h"
+
+Script& Script::key(const KeyCode& k) {
+  steps.push_back(script::key(k));
+  return *this;
+}
+
+Script& Script::type(std::string_view text) {
+  for (const ScriptStep& s : script::typed(text)) steps.push_back(s);
+  return *this;
+}
+
+Script& Script::line(std::string_view text) { return type(text).key(keys::enter); }
+
+Script& Script::idle() {
+  steps.push_back(script::idle());
+  return *this;
+}
+
+Script& Script::typedAhead(std::vector<KeyCode> keys) {
+  steps.push_back(script::typedAhead(std::move(keys)));
+  return *this;
+}
+
+Script& Script::then(const Script& more) {
+  steps.insert(steps.end(), more.steps.begin(), more.steps.end());
+  return *this;
+}
+
+void ProgramRun::SetUp() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "varnoke-shell-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  directory_ = pattern;
+  startAgain();
+}
+
+void ProgramRun::TearDown() {
+  resetProgramState();
+  std::error_code ignored;
+  std::filesystem::remove_all(directory_, ignored);
+}
+
+void ProgramRun::startAgain() {
+  host_ = HeadlessHost();
+  setHost(host_);
+  resetProgramState();
+  setFileRoot(directory_.string());
+}
+
+std::optional<int> ProgramRun::run(const Script& script) {
+  host_.setScript(script.steps);
+  try {
+    return runProgram();
+  } catch (const ScriptEnded&) {
+    return std::nullopt;
+  }
+}
+
+void ProgramRun::writeFile(const std::string& name, std::string_view bytes) {
+  std::ofstream out(directory_ / name, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::optional<std::string> ProgramRun::readFile(const std::string& name) const {
+  std::ifstream in(directory_ / name, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> ProgramRun::fileNames() const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory_)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+namespace {
+
+constexpr int cell = 8;
+
+// The glyph pixels of one text cell as the font's 8 row bytes.
+std::array<std::uint8_t, cell> cellBits(int row, int column) {
+  std::array<std::uint8_t, cell> bits{};
+  for (int y = 0; y < cell; ++y) {
+    for (int x = 0; x < cell; ++x) {
+      if (pixelAt((column - 1) * cell + x, (row - 1) * cell + y) != 0) {
+        bits[static_cast<std::size_t>(y)] |= static_cast<std::uint8_t>(0x80 >> x);
+      }
+    }
+  }
+  return bits;
+}
+
+char glyphOf(const std::array<std::uint8_t, cell>& bits) {
+  for (int c = 32; c < 127; ++c) {
+    if (std::equal(bits.begin(), bits.end(), font8x8().begin() + c * cell)) return static_cast<char>(c);
+  }
+  return '?';
+}
+
+}  // namespace
+
+std::string screenText(int row, int column, int length) {
+  std::string text;
+  for (int i = 0; i < length; ++i) text += glyphOf(cellBits(row, column + i));
+  return text;
+}
+
+int inkAttribute(int row, int column, int length) {
+  int found = -1;
+  for (int y = (row - 1) * cell; y < row * cell; ++y) {
+    for (int x = (column - 1) * cell; x < (column - 1 + length) * cell; ++x) {
+      const int a = pixelAt(x, y);
+      if (a == 0) continue;
+      if (found == -1) found = a;
+      if (a != found) return -2;
+    }
+  }
+  return found;
+}
+
+std::vector<std::string> terminalLines(const std::string& terminal) {
+  std::vector<std::string> lines;
+  std::string::size_type start = 0;
+  while (start < terminal.size()) {
+    const auto end = terminal.find('\n', start);
+    if (end == std::string::npos) {
+      lines.push_back(terminal.substr(start));
+      break;
+    }
+    lines.push_back(terminal.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+void expectExitText(const std::vector<std::string>& lines, std::size_t first) {
+  ASSERT_GE(lines.size(), first + 11);
+  const auto at = [&](std::size_t i) { return lines[first + i]; };
+  EXPECT_EQ(at(0), "VARNOKE version 1.00       Date last modified: 16FEB1991");
+  EXPECT_EQ(at(1), std::string(20, '~'));
+  EXPECT_EQ(at(2), "Programmer: Rudovesko");
+  // The four address lines: only their openings are fixed.
+  EXPECT_TRUE(at(3).starts_with("   Address: ")) << at(3);
+  for (std::size_t i = 4; i <= 6; ++i) {
+    EXPECT_TRUE(at(i).starts_with(std::string(12, ' '))) << at(i);
+  }
+  EXPECT_EQ(at(7), "");
+  EXPECT_EQ(at(8), "Write for BUG reports, enhancement ideas, etc.");
+  EXPECT_EQ(at(9), "");
+  EXPECT_EQ(at(10), "");
+}

@@ -1,0 +1,57 @@
+// A whole run of the program on the headless host in a directory of its own, and
+// readers for what it left: files, the picture's text cells, the terminal.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/headless/headless_host.h"
+#include "platform/keyboard.h"
+
+// A key script built step by step.
+struct Script {
+  std::vector<ScriptStep> steps;
+  Script& key(const KeyCode& k);
+  Script& type(std::string_view text);  // each character, then nothing else
+  Script& line(std::string_view text);  // the characters, then Return
+  Script& idle();                       // one pump that finds nothing
+  Script& typedAhead(std::vector<KeyCode> keys);
+  Script& then(const Script& more);
+};
+
+class ProgramRun : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Runs the program with the script; the exit status, or nothing when the script
+  // ran out while the program was still looking for input.
+  std::optional<int> run(const Script& script);
+  // Program state and host back to program start, keeping the directory's files.
+  void startAgain();
+
+  void writeFile(const std::string& name, std::string_view bytes);
+  std::optional<std::string> readFile(const std::string& name) const;
+  std::vector<std::string> fileNames() const;  // sorted
+
+  HeadlessHost host_;
+  std::filesystem::path directory_;
+};
+
+// The characters in `length` text cells from (row, column) of the graphics screen,
+// read back from the picture through the font: '?' for a cell that holds no glyph.
+std::string screenText(int row, int column, int length);
+// The one attribute that the glyph pixels of those cells have; -1 when they have
+// none, -2 when they differ.
+int inkAttribute(int row, int column, int length);
+
+// The terminal's output cut at its line ends (a last piece without one is kept).
+std::vector<std::string> terminalLines(const std::string& terminal);
+
+// Checks the eleven lines of the exit text from `first` on.
+void expectExitText(const std::vector<std::string>& lines, std::size_t first = 0);

@@ -1,0 +1,113 @@
+// The program's start-up stages, their error handler and the exit screen, run whole.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "editor/editor_state.h"
+#include "panels/side_panel.h"
+#include "platform/display.h"
+#include "platform/files.h"
+#include "program_run.h"
+#include "shell/startup.h"
+
+namespace {
+
+using StartUp = ProgramRun;
+
+const std::string deleteFailedText = "Error deleting PALETTE file, any key...";
+
+// Refuses every delete, as a write-protected disk does.
+int refuseRemove(FileOperation operation, std::string_view) {
+  return operation == FileOperation::remove ? 75 : 0;
+}
+
+TEST_F(StartUp, ConfirmedQuitLeavesOnlyTheExitTextInTheTerminal) {
+  const auto status = run(Script().key(keys::escape).key(keys::enter));
+  ASSERT_EQ(status, 0);
+  const auto lines = terminalLines(host_.terminal);
+  ASSERT_EQ(lines.size(), 11u) << host_.terminal;
+  expectExitText(lines);
+  // Every line ends with a line end, and nothing follows the last one.
+  EXPECT_TRUE(host_.terminal.ends_with("etc.\n\n\n"));
+  EXPECT_EQ(screenMode(), ScreenMode::text);
+  EXPECT_FALSE(host_.graphicsOpen);
+  EXPECT_EQ(host_.terminalKeyWaits, 0);
+  // The text screen holds the same lines from its top row.
+  const std::string top(textScreen().begin(), textScreen().begin() + textColumns);
+  EXPECT_TRUE(top.starts_with("VARNOKE version 1.00       Date last modified: 16FEB1991")) << top;
+  // The palette file that the start created empty is gone again.
+  EXPECT_TRUE(fileNames().empty());
+}
+
+TEST_F(StartUp, NoDisplayPrintsRequiresVgaAndTouchesNoPaletteFile) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> palette;  // PALETTE's content before the start
+  };
+  const Case cases[] = {
+      {"no palette file", std::nullopt},
+      // Read, this file would end the program with code 5.
+      {"a bad palette file", "4,64\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(directory_);
+    std::filesystem::create_directory(directory_);
+    if (c.palette) writeFile("PALETTE", *c.palette);
+    startAgain();
+    host_.setDisplayAvailable(false);
+
+    EXPECT_EQ(run(Script()), 0);
+    EXPECT_EQ(host_.terminal, "Requires VGA!\n");
+    EXPECT_EQ(host_.terminalClears, 0);  // no exit screen
+    EXPECT_FALSE(host_.graphicsOpen);
+    EXPECT_EQ(readFile("PALETTE"), c.palette);
+    EXPECT_EQ(fileNames().size(), c.palette ? 1u : 0u);
+  }
+}
+
+TEST_F(StartUp, ReadingMessageStandsOnTheFirstRowWhileThePaletteIsRead) {
+  // Stop the run at the first file operation of stage 2.
+  setFileFaultHook([](FileOperation, std::string_view) -> int {
+    if (startStage == 2) throw ScriptEnded{};
+    return 0;
+  });
+  EXPECT_EQ(run(Script()), std::nullopt);
+  EXPECT_EQ(screenMode(), ScreenMode::graphics);
+  EXPECT_EQ(screenText(1, 1, 24), "Reading PALETTE file... ");
+  EXPECT_EQ(textCursor().row, 2);
+  EXPECT_EQ(textCursor().column, 1);
+}
+
+TEST_F(StartUp, UndeletableEmptyPaletteFileWaitsForAKey) {
+  setFileFaultHook(refuseRemove);
+  EXPECT_EQ(run(Script()), std::nullopt);  // the script ends in the key wait
+  EXPECT_EQ(host_.beeps, 3);
+  EXPECT_EQ(startStage, 3);
+  // The screen was cleared before the message: it stands alone on row 1.
+  EXPECT_EQ(screenText(1, 1, 40), deleteFailedText + " ");
+  EXPECT_EQ(textCursor().row, 2);
+  EXPECT_EQ(textCursor().column, 1);
+  for (int y = 8; y < screenHeight; ++y) {
+    for (int x = 0; x < screenWidth; ++x) ASSERT_EQ(pixelAt(x, y), 0) << x << "," << y;
+  }
+}
+
+TEST_F(StartUp, AfterTheUndeletablePaletteFileTheEditorStartsNormally) {
+  setFileFaultHook(refuseRemove);
+  // Space answers the message; were it left for the editor it would plot a cell.
+  EXPECT_EQ(run(Script().key(keys::space)), std::nullopt);
+  EXPECT_EQ(host_.beeps, 3);
+  EXPECT_EQ(startStage, 10);
+  EXPECT_EQ(spriteGrid.at(0, 0), 0);
+  EXPECT_EQ(helpPage, 1);
+  EXPECT_EQ(screenText(6, 26, 14), "  Varnoke v1  ");
+  EXPECT_EQ(screenText(22, 26, 14), "1of4 F1=More..");
+  EXPECT_EQ(inkAttribute(6, 26, 14), 8);
+  // The message is gone under the edit screen, and the empty file stays.
+  EXPECT_NE(screenText(1, 1, 14), deleteFailedText.substr(0, 14));
+  EXPECT_EQ(readFile("PALETTE"), "");
+  EXPECT_EQ(fileNames(), std::vector<std::string>{"PALETTE"});
+}
+
+}  // namespace
