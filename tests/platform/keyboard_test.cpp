@@ -463,6 +463,20 @@ TEST(ToneSynth, DurationsAreRoundedToSamplesAndStopSilencesAtOnce) {
   EXPECT_EQ(shape(render(synth, 8)), "++++----");
 }
 
+TEST_F(KeyboardTest, WithNoDisplayTheGraphicsScreenCannotBeOpened) {
+  raisedCodes.clear();
+  setErrorHandler(recordAndResume);
+  headless.setDisplayAvailable(false);
+  setGraphicsMode();
+  EXPECT_EQ(raisedCodes, std::vector<int>{5});
+  EXPECT_FALSE(headless.graphicsOpen);
+  EXPECT_NE(screenMode(), ScreenMode::graphics);
+
+  headless.setDisplayAvailable(true);
+  setGraphicsMode();
+  EXPECT_TRUE(headless.graphicsOpen);
+}
+
 // --- The screen as PNG
 
 std::vector<std::uint8_t> readFile(const std::string& path) {
