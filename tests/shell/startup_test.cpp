@@ -110,4 +110,34 @@ TEST_F(StartUp, AfterTheUndeletablePaletteFileTheEditorStartsNormally) {
   EXPECT_EQ(fileNames(), std::vector<std::string>{"PALETTE"});
 }
 
+TEST_F(StartUp, OnlyAFatalEndWaitsForAKeyAtAnInteractiveTerminal) {
+  struct Case {
+    const char* name;
+    bool display;
+    const char* palette;  // nullptr: none
+    Script script;
+    int status;
+    bool prompts;
+  };
+  const Case cases[] = {
+      {"confirmed quit", true, nullptr, Script().key(keys::escape).key(keys::enter), 0, false},
+      {"no display", false, nullptr, Script(), 0, false},
+      {"bad palette file", true, "4,64\r\n", Script(), 255, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(directory_);
+    std::filesystem::create_directory(directory_);
+    if (c.palette) writeFile("PALETTE", c.palette);
+    startAgain();
+    host_.setDisplayAvailable(c.display);
+    host_.setTerminalInteractive(true);
+
+    EXPECT_EQ(run(c.script), c.status);
+    EXPECT_EQ(host_.terminalKeyWaits, c.prompts ? 1 : 0);
+    const bool prompted = host_.terminal.ends_with("\nHit any key to return to system\n");
+    EXPECT_EQ(prompted, c.prompts) << host_.terminal;
+  }
+}
+
 }  // namespace
