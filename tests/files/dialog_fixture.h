@@ -50,13 +50,14 @@ class DialogTest : public ::testing::Test {
   static std::vector<int> raised;
   static HandlerAnswer answer;
 
+  // The value every cell holds at the start: distinct along rows and columns, so
+  // that a swap of x and y or of the two orders shows.
+  static int patternAt(int x, int y) { return (7 * x + 11 * y + 1) % 256; }
+
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  // The value every cell holds at the start: distinct along rows and columns, so
-  // that a swap of x and y or of the two orders shows.
-  static int patternAt(int x, int y) { return (7 * x + 11 * y + 1) % 256; }
   static void paint(const std::vector<Cell>& cells);
 
   // Sets up the edit screen and runs the edit loop on the script until it is used

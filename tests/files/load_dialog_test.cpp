@@ -26,7 +26,7 @@ std::vector<std::uint8_t> sprFile(int w, int h, int cells = -1) {
 SpriteGrid loadedAt(int w, int h, int left, int top, int cells = -1) {
   SpriteGrid grid;
   for (int x = 0; x < 32; ++x) {
-    for (int y = 0; y < 32; ++y) grid.at(x, y) = static_cast<std::int16_t>((7 * x + 11 * y + 1) % 256);
+    for (int y = 0; y < 32; ++y) grid.at(x, y) = static_cast<std::int16_t>(DialogTest::patternAt(x, y));
   }
   for (int x = 0; x < w; ++x) {
     for (int y = 0; y < h; ++y) {
