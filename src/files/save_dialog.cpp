@@ -2,9 +2,9 @@
 // the file-name prompt that both writers use.
 #include "files/save_dialog.h"
 
+#include "editor/editor_state.h"
 #include "files/merge_file.h"
 #include "files/spr_file.h"
-#include "editor/editor_state.h"
 #include "panels/side_panel.h"
 #include "platform/display.h"
 
