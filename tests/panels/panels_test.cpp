@@ -1,2 +1,458 @@
-// (being written)
+// Tests of the text store (the table's shape, labels, cursor) and the side panel.
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "panels/side_panel.h"
+#include "panels/text_store.h"
+#include "platform/display.h"
+#include "platform/errors.h"
+#include "platform/headless/headless_host.h"
+#include "platform/keyboard.h"
+#include "screen_text.h"
+
+namespace {
+
+std::vector<int> raisedCodes;
+
+// Records the code and gives the failed step up.
+ErrorAnswer recordAndResume(int code) {
+  raisedCodes.push_back(code);
+  return ErrorAnswer::resume;
+}
+
+class TextStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetTextStore();
+    raisedCodes.clear();
+    setErrorHandler(recordAndResume);
+  }
+  void TearDown() override { setErrorHandler(nullptr); }
+};
+
+struct TableLine {
+  std::optional<std::int16_t> code;
+  std::string text;
+};
+
+constexpr int firstErrorRow = 183;
+constexpr int lastErrorRow = 202;
+
+// Reads the whole table from the start, checking that every line holds one text
+// item, or an integer and a text item on the error table's rows.
+std::vector<TableLine> readWholeTable() {
+  std::vector<TableLine> lines;
+  restart();
+  for (int line = 1; line <= textStoreLines; ++line) {
+    EXPECT_EQ(textStoreCursorLine(), line);
+    EXPECT_EQ(textStoreCursorItem(), 0);
+    TableLine read;
+    if (line >= firstErrorRow && line <= lastErrorRow) {
+      read.code = readInteger();
+      EXPECT_EQ(textStoreCursorLine(), line) << "the message shares the code's line";
+      EXPECT_EQ(textStoreCursorItem(), 1);
+    }
+    read.text = readString();
+    lines.push_back(read);
+  }
+  return lines;
+}
+
+const std::string blank14(14, ' ');
+
+TEST_F(TextStoreTest, TheTableHoldsAllLinesWithTheRightItems) {
+  const std::vector<TableLine> lines = readWholeTable();
+  EXPECT_EQ(textStoreCursorLine(), textStoreLines + 1);
+  EXPECT_TRUE(raisedCodes.empty());
+  ASSERT_EQ(lines.size(), 213u);
+
+  for (int n = 1; n <= textStoreLines; ++n) {
+    const std::string& text = lines[static_cast<std::size_t>(n - 1)].text;
+    for (const char c : text) {
+      EXPECT_TRUE(c >= 32 && c <= 126) << "line " << n << " has a character outside printable ASCII";
+    }
+    const bool panelLine = (n >= 1 && n <= 102) || (n >= 115 && n <= 182);
+    if (panelLine) {
+      EXPECT_EQ(text.size(), 14u) << "panel line " << n << ": \"" << text << "\"";
+    }
+  }
+}
+
+TEST_F(TextStoreTest, PanelLandmarksStandOnTheirLines) {
+  const std::vector<TableLine> lines = readWholeTable();
+  struct Landmark {
+    int line;
+    const char* text;
+  };
+  const Landmark landmarks[] = {
+      {1, "  Varnoke v1  "},  {2, "              "},  {17, "1of4 F1=More.."},
+      {19, " Hold CTRL    "},  {34, "2of4 F1=More.."},  {36, " Use TAB to   "},
+      {51, "3of4 F1=More.."},  {53, " F2 Save.     "},  {68, "4of4 F1=More.."},
+      {69, "              "},  {70, "    save      "},  {77, " press return "},
+      {87, "    save      "},  {96, " F6 ????.SPR, "},  {116, "  load .SPR   "},
+      {119, "Enter filename"}, {133, "    load      "},  {141, " return.      "},
+      {150, "    quit      "},  {152, " Press RETURN "},  {165, " January 1991 "},
+      {167, "error occured "},  {169, " Press SPACE  "},  {177, "error code    "},
+      {182, "              "},
+  };
+  for (const Landmark& l : landmarks) {
+    EXPECT_EQ(lines[static_cast<std::size_t>(l.line - 1)].text, l.text) << "line " << l.line;
+  }
+}
+
+TEST_F(TextStoreTest, MergeFileHeaderAndClosingLine) {
+  const std::vector<TableLine> lines = readWholeTable();
+  auto line = [&](int n) { return lines[static_cast<std::size_t>(n - 1)].text; };
+  const std::string rule = "'" + std::string(41, '*');
+  EXPECT_EQ(line(103), "");
+  EXPECT_EQ(line(104), rule);
+  for (int n = 105; n <= 110; ++n) {
+    EXPECT_EQ(line(n).size(), 42u) << "line " << n;
+    EXPECT_EQ(line(n).substr(0, 3), "'* ") << "line " << n;
+    EXPECT_EQ(line(n).back(), '*') << "line " << n;
+  }
+  EXPECT_EQ(line(105), "'* The data statements below have been   *");
+  EXPECT_EQ(line(106), "'* created using `VarNoke v1', written   *");
+  EXPECT_EQ(line(110), "'* statement (graphics).                 *");
+  EXPECT_EQ(line(111), rule);
+  EXPECT_EQ(line(112), "");
+  EXPECT_EQ(line(113), "' The first statement is a count of how many statements are to follow -1.");
+  EXPECT_EQ(line(113).size(), 73u);
+  EXPECT_EQ(line(114), rule);
+}
+
+TEST_F(TextStoreTest, ErrorTableRowsInOrder) {
+  const std::vector<TableLine> lines = readWholeTable();
+  struct Row {
+    int code;
+    const char* message;
+  };
+  const Row rows[] = {
+      {52, "Bad file name or number"}, {53, "File not found"},
+      {54, "Bad file mode"},           {5, "Illegal function call"},
+      {55, "File already open"},       {6, "Overflow"},
+      {7, "Out of memory"},            {57, "Device I/O error"},
+      {61, "Disk full"},               {62, "Input past end of file"},
+      {64, "Bad file name"},           {14, "Out of string space"},
+      {67, "Too many files"},          {68, "Device unavailable"},
+      {70, "Permission denied"},       {71, "Disk not ready"},
+      {72, "Disk-media error"},        {75, "Path/File access error"},
+      {76, "Path not found"},          {51, "Internal error"},
+  };
+  int n = firstErrorRow;
+  for (const Row& row : rows) {
+    const TableLine& line = lines[static_cast<std::size_t>(n - 1)];
+    ASSERT_TRUE(line.code.has_value()) << "line " << n;
+    EXPECT_EQ(*line.code, row.code) << "line " << n;
+    EXPECT_EQ(line.text, row.message) << "line " << n;
+    ++n;
+  }
+  EXPECT_EQ(n, lastErrorRow + 1);
+}
+
+TEST_F(TextStoreTest, ExitTextIsTheLastElevenLines) {
+  const std::vector<TableLine> lines = readWholeTable();
+  auto line = [&](int n) { return lines[static_cast<std::size_t>(n - 1)].text; };
+  EXPECT_EQ(line(203), "VARNOKE version 1.00       Date last modified: 16FEB1991");
+  EXPECT_EQ(line(204), std::string(20, '~'));
+  EXPECT_EQ(line(205), "Programmer: Rudovesko");
+  EXPECT_EQ(line(206).substr(0, 12), "   Address: ");
+  EXPECT_GT(line(206).size(), 12u);
+  for (int n = 207; n <= 209; ++n) {
+    ASSERT_GT(line(n).size(), 12u) << "line " << n;
+    EXPECT_EQ(line(n).substr(0, 12), std::string(12, ' ')) << "line " << n;
+    EXPECT_NE(line(n)[12], ' ') << "line " << n;
+  }
+  EXPECT_EQ(line(210), "");
+  EXPECT_EQ(line(211), "Write for BUG reports, enhancement ideas, etc.");
+  EXPECT_EQ(line(212), "");
+  EXPECT_EQ(line(213), "");
+}
+
+// Each restart with what its readers take: `texts` text reads, then `rows` error
+// table rows (an integer and a text each). The cursor must end on `endLine`.
+struct RestartCase {
+  int label;  // 0: restart
+  int firstLine;
+  int texts;
+  int rows;
+  int endLine;
+};
+
+void PrintTo(const RestartCase& c, std::ostream* os) { *os << "label " << c.label; }
+
+class RestartRun : public TextStoreTest, public ::testing::WithParamInterface<RestartCase> {};
+
+TEST_P(RestartRun, ReadsItsBlockAndStaysInsideTheTable) {
+  const RestartCase& run = GetParam();
+  seekLine(100);
+  if (run.label == 0) {
+    restart();
+  } else {
+    restartAt(run.label);
+  }
+  EXPECT_EQ(textStoreCursorLine(), run.firstLine);
+  EXPECT_EQ(textStoreCursorItem(), 0);
+  for (int i = 0; i < run.texts; ++i) readString();
+  for (int i = 0; i < run.rows; ++i) {
+    readInteger();
+    readString();
+  }
+  EXPECT_EQ(textStoreCursorLine(), run.endLine);
+  EXPECT_TRUE(raisedCodes.empty()) << "first code raised: " << raisedCodes.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRestart, RestartRun,
+                         ::testing::Values(RestartCase{0, 1, 68, 0, 69},            // four help pages
+                                           RestartCase{1000, 69, 46, 0, 115},       // save panels, header
+                                           RestartCase{1010, 115, 34, 0, 149},      // load, placement
+                                           RestartCase{1020, 149, 17, 0, 166},      // quit panel
+                                           RestartCase{2000, 166, 17, 20, 203},     // error panel, table
+                                           RestartCase{3000, 203, 11, 0, 214}));    // exit text, the end
+
+TEST_F(TextStoreTest, TheFirstReadAfterStartTakesLineOne) {
+  EXPECT_EQ(readString(), "  Varnoke v1  ");
+  EXPECT_EQ(textStoreCursorLine(), 2);
+}
+
+TEST_F(TextStoreTest, SaveRestartServesThePanelsThenTheHeader) {
+  restartAt(1000);
+  for (int i = 0; i < 34; ++i) readString();
+  std::vector<std::string> header;
+  for (int i = 0; i < 11; ++i) header.push_back(readString());
+  EXPECT_EQ(header[0], "");
+  EXPECT_EQ(header[1], "'" + std::string(41, '*'));
+  EXPECT_EQ(header[9], "");
+  EXPECT_EQ(header[10].substr(0, 21), "' The first statement");
+  EXPECT_EQ(readString(), "'" + std::string(41, '*'));
+  EXPECT_EQ(textStoreCursorLine(), 115);
+}
+
+TEST_F(TextStoreTest, ErrorRowsReadAsIntegerThenMessage) {
+  restartAt(2000);
+  for (int i = 0; i < 17; ++i) readString();
+  EXPECT_EQ(readInteger(), 52);
+  EXPECT_EQ(textStoreCursorLine(), 183);
+  EXPECT_EQ(textStoreCursorItem(), 1);
+  EXPECT_EQ(readString(), "Bad file name or number");
+  EXPECT_EQ(readInteger(), 53);
+  EXPECT_EQ(textStoreCursorLine(), 184);
+  EXPECT_TRUE(raisedCodes.empty());
+}
+
+TEST_F(TextStoreTest, AfterTheLastErrorRowTheExitTextFollows) {
+  seekLine(lastErrorRow);
+  EXPECT_EQ(readInteger(), 51);
+  EXPECT_EQ(readString(), "Internal error");
+  EXPECT_EQ(textStoreCursorLine(), 203);
+  EXPECT_EQ(readString().substr(0, 7), "VARNOKE");
+}
+
+TEST_F(TextStoreTest, ReadingPastTheEndRaisesFourAndLeavesTheCursor) {
+  seekLine(textStoreLines);
+  EXPECT_EQ(readString(), "");
+  EXPECT_TRUE(raisedCodes.empty());
+
+  EXPECT_EQ(readString(), "");
+  EXPECT_EQ(raisedCodes, std::vector<int>{4});
+  EXPECT_EQ(textStoreCursorLine(), textStoreLines + 1);
+  EXPECT_EQ(textStoreCursorItem(), 0);
+
+  EXPECT_EQ(readInteger(), 0);
+  EXPECT_EQ(raisedCodes, (std::vector<int>{4, 4}));
+  EXPECT_EQ(textStoreCursorLine(), textStoreLines + 1);
+
+  restart();
+  EXPECT_EQ(readString(), "  Varnoke v1  ");
+}
+
+namespace {
+int retriesLeft = 0;
+ErrorAnswer retryTwiceThenResume(int code) {
+  raisedCodes.push_back(code);
+  return retriesLeft-- > 0 ? ErrorAnswer::retry : ErrorAnswer::resume;
+}
+}  // namespace
+
+TEST_F(TextStoreTest, ARetriedReadPastTheEndFailsAgain) {
+  setErrorHandler(retryTwiceThenResume);
+  retriesLeft = 2;
+  restartAt(3000);
+  for (int i = 0; i < 11; ++i) readString();
+  EXPECT_TRUE(raisedCodes.empty());
+  EXPECT_EQ(readString(), "");
+  EXPECT_EQ(raisedCodes, (std::vector<int>{4, 4, 4}));
+  EXPECT_EQ(textStoreCursorLine(), textStoreLines + 1);
+}
+
+TEST_F(TextStoreTest, AnIntegerReadOnATextItemFailsWithoutMoving) {
+  seekLine(10);
+  EXPECT_EQ(readInteger(), 0);
+  EXPECT_EQ(raisedCodes, std::vector<int>{2});
+  EXPECT_EQ(textStoreCursorLine(), 10);
+  EXPECT_EQ(textStoreCursorItem(), 0);
+  EXPECT_EQ(readString(), blank14);
+}
+
+TEST_F(TextStoreTest, BadLabelsAndLinesRaiseFiveAndLeaveTheCursor) {
+  seekLine(50);
+  for (const int label : {0, 999, 1005, 4000}) {
+    raisedCodes.clear();
+    restartAt(label);
+    EXPECT_EQ(raisedCodes, std::vector<int>{5}) << "label " << label;
+    EXPECT_EQ(textStoreCursorLine(), 50) << "label " << label;
+  }
+  for (const int line : {0, -1, textStoreLines + 1}) {
+    raisedCodes.clear();
+    seekLine(line);
+    EXPECT_EQ(raisedCodes, std::vector<int>{5}) << "line " << line;
+    EXPECT_EQ(textStoreCursorLine(), 50) << "line " << line;
+  }
+}
+
+// --- Side panel ----------------------------------------------------------------
+
+class SidePanelTest : public ::testing::Test {
+ protected:
+  HeadlessHost headless;
+  void SetUp() override {
+    setHost(headless);
+    resetDisplay();
+    resetKeyboard();
+    resetTextStore();
+    resetSidePanel();
+    raisedCodes.clear();
+    setErrorHandler(recordAndResume);
+    setGraphicsMode();
+  }
+  void TearDown() override {
+    EXPECT_TRUE(raisedCodes.empty()) << "first code raised: " << raisedCodes.front();
+    setErrorHandler(nullptr);
+  }
+  static std::string panelRow(int i, int foreground) {
+    return screenText(panelTopRow + i, panelColumn, panelWidth, foreground);
+  }
+};
+
+TEST_F(SidePanelTest, PrintPanelShowsSeventeenLinesInTheForegroundAndNothingBeside) {
+  fillBox(0, 0, 319, 199, 3);
+  setForeground(15);
+  seekLine(149);
+  printPanel();
+  EXPECT_EQ(textStoreCursorLine(), 166);
+  const char* quitPanel[17] = {
+      "              ", "    quit      ", "              ", " Press RETURN ", " to confirm,  ",
+      " or any other ", " key to       ", " continue.    ", "              ", "              ",
+      "  Varnoke v1  ", "              ", "     by       ", "              ", "  Rudovesko   ",
+      "              ", " January 1991 "};
+  for (int i = 0; i < panelRows; ++i) EXPECT_EQ(panelRow(i, 15), quitPanel[i]) << "panel row " << i;
+  EXPECT_EQ(foreground(), 15);
+  // Pixels x 200..311, y 40..175 are the panel; its neighbours are untouched.
+  for (int y = 30; y < 185; ++y) {
+    EXPECT_EQ(pixelAt(199, y), 3) << "y " << y;
+    EXPECT_EQ(pixelAt(312, y), 3) << "y " << y;
+  }
+  for (int x = 190; x < 320; ++x) {
+    EXPECT_EQ(pixelAt(x, 39), 3) << "x " << x;
+    EXPECT_EQ(pixelAt(x, 176), 3) << "x " << x;
+  }
+}
+
+TEST_F(SidePanelTest, HelpPagesCycleFromPageOne) {
+  const char* lastRows[] = {"1of4 F1=More..", "2of4 F1=More..", "3of4 F1=More..", "4of4 F1=More..",
+                            "1of4 F1=More..", "2of4 F1=More.."};
+  const int pageCounts[] = {1, 2, 3, 4, 1, 2};
+  for (int call = 0; call < 6; ++call) {
+    setForeground(15);
+    showHelpPage();
+    EXPECT_EQ(panelRow(16, 8), lastRows[call]) << "call " << call + 1;
+    EXPECT_EQ(helpPage, pageCounts[call]) << "call " << call + 1;
+    EXPECT_EQ(foreground(), 8);
+  }
+  EXPECT_EQ(panelRow(1, 8), " Hold CTRL    ");
+}
+
+TEST_F(SidePanelTest, AHelpCountOfFourRestartsTheHelpText) {
+  showHelpPage();
+  showHelpPage();
+  // Another reader took the cursor away and set the count to 4.
+  helpPage = 4;
+  seekLine(166);
+  showHelpPage();
+  EXPECT_EQ(panelRow(0, 8), "  Varnoke v1  ");
+  EXPECT_EQ(panelRow(16, 8), "1of4 F1=More..");
+  EXPECT_EQ(helpPage, 1);
+}
+
+struct QuitAnswer {
+  const char* name;
+  std::vector<ScriptStep> script;
+  bool confirmed;
+};
+
+void PrintTo(const QuitAnswer& c, std::ostream* os) { *os << c.name; }
+
+class QuitQuestion : public SidePanelTest, public ::testing::WithParamInterface<QuitAnswer> {};
+
+TEST_P(QuitQuestion, OnlyReturnConfirms) {
+  const QuitAnswer& answer = GetParam();
+  showHelpPage();
+  showHelpPage();
+  setForeground(8);
+  headless.setScript(answer.script);
+  const bool confirmed = confirmQuit();
+  EXPECT_EQ(confirmed, answer.confirmed);
+  EXPECT_FALSE(keyWaiting()) << "the answering key is used up";
+  if (confirmed) {
+    EXPECT_EQ(panelRow(1, 8), "    quit      ");
+    EXPECT_EQ(helpPage, 4);
+  } else {
+    EXPECT_EQ(panelRow(0, 8), "  Varnoke v1  ");
+    EXPECT_EQ(panelRow(16, 8), "1of4 F1=More..");
+    EXPECT_EQ(helpPage, 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, QuitQuestion,
+    ::testing::Values(QuitAnswer{"Return", {script::key(keys::enter)}, true},
+                      QuitAnswer{"EscAgain", {script::key(keys::escape)}, false},
+                      QuitAnswer{"Letter", {script::key(characterKey('y'))}, false},
+                      QuitAnswer{"Space", {script::key(keys::space)}, false},
+                      QuitAnswer{"ExtendedKey", {script::key(keys::right)}, false},
+                      QuitAnswer{"ShiftAlone", {script::keyDown(), script::idle()}, false}),
+    [](const ::testing::TestParamInfo<QuitAnswer>& c) { return std::string(c.param.name); });
+
+TEST_F(SidePanelTest, AKeyTypedAheadOfTheQuitPanelDecides) {
+  // Return was waiting before the question; the key that then goes down only ends
+  // the wait.
+  pushKey(keys::enter);
+  headless.setScript({script::key(characterKey('n'))});
+  EXPECT_TRUE(confirmQuit());
+
+  resetKeyboard();
+  pushKey(characterKey('n'));
+  headless.setScript({script::key(keys::enter)});
+  EXPECT_FALSE(confirmQuit());
+  EXPECT_EQ(readKey(), keys::enter) << "the later key stays in the buffer";
+}
+
+TEST_F(SidePanelTest, OnlyAKeyGoingDownEndsTheWaitForTheAnswer) {
+  // Time passes with no event before Return goes down: the question still waits.
+  headless.setScript({script::idle(), script::idle(), script::key(keys::enter)});
+  EXPECT_TRUE(confirmQuit());
+  EXPECT_TRUE(headless.scriptDone());
+}
+
+TEST_F(SidePanelTest, TheQuitPanelIsDrawnInTheCallersForeground) {
+  setForeground(12);
+  headless.setScript({script::key(keys::enter)});
+  EXPECT_TRUE(confirmQuit());
+  EXPECT_EQ(panelRow(1, 12), "    quit      ");
+  EXPECT_EQ(panelRow(3, 12), " Press RETURN ");
+}
+
+}  // namespace
