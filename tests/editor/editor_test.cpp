@@ -23,13 +23,15 @@
 
 namespace {
 
+// Codes raised, by whichever handler took them; the stand-in for the start-up
+// handler marks its codes by adding 1000.
 std::vector<int> raisedCodes;
 ErrorAnswer recordAndResume(int code) {
   raisedCodes.push_back(code);
   return ErrorAnswer::resume;
 }
 ErrorAnswer startUpStandIn(int code) {
-  raisedCodes.push_back(code);
+  raisedCodes.push_back(1000 + code);
   return ErrorAnswer::resume;
 }
 
