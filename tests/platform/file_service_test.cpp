@@ -1,2 +1,919 @@
-// (being written)
+// Tests of the file services, the error handler mechanism, the fatal error report and the program's ends.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/headless/headless_host.h"
+#include "platform/keyboard.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// --- A recording handler ------------------------------------------------------
+
+enum class Reply { resume, retry, backToEditMode };
+
+struct Recorder {
+  std::vector<int> codes;
+  Reply reply = Reply::resume;
+  void (*onError)() = nullptr;  // runs inside the handler before it answers
+};
+Recorder recorder;
+
+ErrorAnswer recordingHandler(int code) {
+  recorder.codes.push_back(code);
+  if (recorder.onError != nullptr) recorder.onError();
+  switch (recorder.reply) {
+    case Reply::resume: return ErrorAnswer::resume;
+    case Reply::retry: return ErrorAnswer::retry;
+    case Reply::backToEditMode: throw BackToEditMode{};
+  }
+  return ErrorAnswer::resume;
+}
+
+// --- A fresh directory per test -------------------------------------------------
+
+class FileServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "varnoke-files-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    setFileRoot(dir.string());
+    setFileFaultHook({});
+    recorder = Recorder{};
+    setErrorHandler(recordingHandler);
+    setCurrentLine(0);
+  }
+  void TearDown() override {
+    abandonOpenFiles();
+    setFileFaultHook({});
+    setErrorHandler(nullptr);
+    setFileRoot(".");
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+    }
+    fs::remove_all(dir);
+  }
+
+  void put(const std::string& name, const std::string& bytes) {
+    fs::create_directories((dir / name).parent_path());
+    std::ofstream out(dir / name, std::ios::binary);
+    out << bytes;
+  }
+  std::string contents(const std::string& name) {
+    std::ifstream in(dir / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  std::set<std::string> entries(const fs::path& where) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(where)) names.insert(entry.path().filename().string());
+    return names;
+  }
+  std::set<std::string> entries() { return entries(dir); }
+
+  // Writes `lines` as a complete output file under file number 1.
+  void save(const std::string& name, const std::vector<std::string>& lines) {
+    openFile(name, 1, FileMode::output);
+    for (const std::string& line : lines) writeText(1, line, true);
+    closeFile(1);
+  }
+
+  static bool runningAsRoot() { return ::geteuid() == 0; }
+
+  fs::path dir;
+};
+
+// A fault hook that fails the `which`-th operation of `kind` (counted from 1) with
+// `code`, `times` times in a row.
+struct CountedFault {
+  FileOperation kind;
+  int which;
+  int code;
+  int times = 1;
+  int seen = 0;
+  int failed = 0;
+};
+
+FileFaultHook faultAt(CountedFault& fault) {
+  return [&fault](FileOperation operation, std::string_view) {
+    if (operation != fault.kind) return 0;
+    if (fault.failed > 0) {
+      if (fault.failed == fault.times) return 0;
+      ++fault.failed;
+      return fault.code;
+    }
+    if (++fault.seen != fault.which) return 0;
+    fault.failed = 1;
+    return fault.code;
+  };
+}
+
+// --- inputNumber ---------------------------------------------------------------
+
+// One call on file 1: a number of `bits` bits, or the end-of-file test.
+struct Read {
+  enum { number, endTest } kind;
+  int bits;
+  std::int32_t expected;  // the number, or 1 / 0 for the end-of-file test
+  int code;               // the error the call raises, 0 for none
+};
+Read n16(std::int32_t value) { return {Read::number, 16, value, 0}; }
+Read n32(std::int32_t value) { return {Read::number, 32, value, 0}; }
+Read fails16(int code) { return {Read::number, 16, 0, code}; }
+Read fails32(int code) { return {Read::number, 32, 0, code}; }
+Read atEnd(bool end) { return {Read::endTest, 0, end ? 1 : 0, 0}; }
+
+struct InputCase {
+  const char* what;
+  std::string bytes;
+  std::vector<Read> reads;
+};
+
+TEST_F(FileServiceTest, InputNumberFollowsTheItemRules) {
+  const std::vector<InputCase> cases = {
+      {"two lines", "4 100\r\n5 200\r\n", {n16(4), n16(100), n16(5), n16(200), atEnd(true)}},
+      {"two lines and an empty one", "4 100\r\n5 200\r\n\r\n",
+       {n16(4), n16(100), n16(5), n16(200), atEnd(false), n16(0), atEnd(true), fails16(62)}},
+      {"comma pair", "4,63", {atEnd(false), n16(4), n32(63), atEnd(true), fails32(62)}},
+      {"blanks around commas", "  4 , 63 ,\r\n", {n16(4), n16(63), atEnd(false), n16(0), atEnd(true)}},
+      {"empty items between commas", ",,5", {n16(0), n16(0), n16(5)}},
+      {"carriage return alone", "7\r8", {n16(7), n16(8), atEnd(true)}},
+      {"only blanks", "   ", {atEnd(false), fails16(62)}},
+      {"empty file", "", {atEnd(true), fails16(62)}},
+      {"overflow into 16 bits", "70000", {fails16(6)}},
+      {"70000 into 32 bits", "70000", {n32(70000)}},
+      {"16-bit limits", "-32768 32767 -32769 32768", {n16(-32768), n16(32767), fails16(6), fails16(6)}},
+      {"32-bit limits", "-2147483648 2147483647 2147483648", {n32(INT32_MIN), n32(INT32_MAX), fails32(6)}},
+      {"letters", "abc", {n16(0), atEnd(true)}},
+      {"digits then letters", "12ab", {n16(12)}},
+      {"sign alone", "- +", {n16(0), n16(0)}},
+      {"plus sign", "+42", {n16(42)}},
+      {"hexadecimal", "&HFF &hff &H7FFF", {n16(255), n16(255), n16(32767)}},
+      {"octal", "&O17 &o777", {n16(15), n16(511)}},
+      {"hexadecimal without digits", "&H &X1", {n16(0), n16(0)}},
+      {"16-bit hexadecimal is two's complement", "&HFFFF &H8000", {n16(-1), n16(-32768)}},
+      {"32-bit hexadecimal", "&H10000 &H10000 &HFFFFFFFF", {fails16(6), n32(65536), n32(-1)}},
+      {"hexadecimal beyond 32 bits", "&H100000000", {fails32(6)}},
+      {"exponents", "1E3 2.5D1 15e-1 1.5E+2 1E", {n16(1000), n16(25), n16(2), n16(150), n16(1)}},
+      {"huge and tiny exponents", "1E400 1E-400", {fails32(6), n32(0)}},
+      {"twenty digits", "99999999999999999999", {fails32(6)}},
+      {"halves go to the even neighbour", "2.5 3.5 -2.5 0.5 1.5 -3.5",
+       {n16(2), n16(4), n16(-2), n16(0), n16(2), n16(-4)}},
+      {"other fractions round to the nearest", "2.4 2.6 -2.6 .7", {n16(2), n16(3), n16(-3), n16(1)}},
+      {"rounding past the limit", "32767.5 -32768.5", {fails16(6), n16(-32768)}},
+      {"bytes 0 are dropped", std::string("1\0" "2,3", 5), {n16(12), n16(3)}},
+      {"line feeds do not end items", "4\n63\n", {n16(4), fails32(62)}},
+      {"a tab is no blank", "\t5,6", {n16(0), n16(6)}},
+      {"byte 26 ends the file", "4,63\r\n\x1a" "5,7\r\n", {n16(4), n16(63), atEnd(true), fails16(62)}},
+      {"byte 26 ends an item", "12\x1a" "34", {n16(12), atEnd(true), fails16(62)}},
+  };
+  for (const InputCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    put("NUMBERS", c.bytes);
+    openFile("numbers", 1, FileMode::input);
+    for (std::size_t i = 0; i < c.reads.size(); ++i) {
+      SCOPED_TRACE("call " + std::to_string(i + 1));
+      const Read& read = c.reads[i];
+      recorder.codes.clear();
+      if (read.kind == Read::endTest) {
+        EXPECT_EQ(endOfFile(1), read.expected == 1);
+        EXPECT_TRUE(recorder.codes.empty());
+        continue;
+      }
+      EXPECT_EQ(inputNumber(1, read.bits), read.expected);
+      if (read.code == 0) {
+        EXPECT_TRUE(recorder.codes.empty());
+      } else {
+        EXPECT_EQ(recorder.codes, std::vector<int>{read.code});
+      }
+    }
+    closeFile(1);
+  }
+}
+
+// --- Names ---------------------------------------------------------------------
+
+struct NameCase {
+  std::string typed;
+  std::string normalised;  // when code is 0
+  int code;
+};
+
+TEST(FileNames, NormaliseByThe83Rules) {
+  const std::vector<NameCase> cases = {
+      {"palette", "PALETTE", 0},
+      {"PALETTE", "PALETTE", 0},
+      {"Frog.Spr", "FROG.SPR", 0},
+      {"abcdefghi", "ABCDEFGH.I", 0},
+      {"frogpicture", "FROGPICT.URE", 0},
+      {"spritesheets", "SPRITESH.EET", 0},
+      {"FROG.PICTURE", "FROG.PIC", 0},
+      {"longfilename.txt", "LONGFILE.TXT", 0},
+      {"FROG.", "FROG", 0},
+      {".SPR", ".SPR", 0},
+      {"A.B.C", "", 64},
+      {"FROG..", "", 64},
+      {"*.spr", "*.SPR", 0},
+      {"fr?g", "FR?G", 0},
+      {"", "", 52},
+      {"C:X", "", 68},
+      {"c:\\frog", "", 68},
+      {"sub/frog.spr", "SUB/FROG.SPR", 0},
+      {"sub\\frog.spr", "SUB/FROG.SPR", 0},
+      {"a\\b/c", "A/B/C", 0},
+      {"..\\frog", "../FROG", 0},
+      {"./frog", "./FROG", 0},
+      {"sub\\..\\x.y.z", "", 64},
+      {"a//b", "", 64},
+      {"sub/", "", 64},
+      {"caf\xe9", "CAF\xe9", 0},
+      {"\xe9t\xe9.bas", "\xe9T\xe9.BAS", 0},
+      {"A\x01", "", 64},
+      {"A\x1f" "B", "", 64},
+      {"A\tB", "", 64},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE("name \"" + c.typed + "\"");
+    std::string normalised = "unchanged";
+    const int code = normaliseFileName(c.typed, normalised);
+    EXPECT_EQ(code, c.code);
+    if (c.code == 0) {
+      EXPECT_EQ(normalised, c.normalised);
+    }
+  }
+  std::string longName;
+  ASSERT_EQ(normaliseFileName(std::string(255, 'a'), longName), 0);
+  EXPECT_EQ(longName, "AAAAAAAA.AAA");
+}
+
+TEST(FileNames, EachForbiddenCharacterIsABadName) {
+  for (const char c : std::string("\"+,:;<=>[]|")) {
+    SCOPED_TRACE(std::string("character ") + c);
+    std::string normalised;
+    EXPECT_EQ(normaliseFileName(std::string("AB") + c + "C", normalised), 64);
+    EXPECT_EQ(normaliseFileName(std::string("SUB\\F.S") + c, normalised), 64);
+  }
+}
+
+TEST_F(FileServiceTest, ExistingFilesAreFoundWithoutRegardToCase) {
+  put("Palette", "4,63\r\n");
+  openFile("PALETTE", 1, FileMode::input);
+  EXPECT_EQ(inputNumber(1, 16), 4);
+  EXPECT_EQ(inputNumber(1, 32), 63);
+  closeFile(1);
+  // Rewriting it keeps its name on disk, and no second file appears.
+  save("palette", {"1,2"});
+  EXPECT_EQ(entries(), (std::set<std::string>{"Palette"}));
+  EXPECT_EQ(contents("Palette"), "1,2\r\n");
+  // A new file gets its normalised name.
+  save("frogpicture", {});
+  save("sub.spr", {});
+  EXPECT_EQ(entries(), (std::set<std::string>{"Palette", "FROGPICT.URE", "SUB.SPR"}));
+  EXPECT_TRUE(recorder.codes.empty());
+}
+
+TEST_F(FileServiceTest, DirectoryPartsAreMatchedWithoutRegardToCase) {
+  put("Sprites/frog.spr", "\x02\x02");
+  openFile("SPRITES\\FROG.SPR", 1, FileMode::random, 1, true);
+  EXPECT_EQ(readRecord(1), 2);
+  closeFile(1);
+  save("sprites/new.bas", {"x"});
+  EXPECT_EQ(contents("Sprites/NEW.BAS"), "x\r\n");
+  save("sprites\\..\\up", {"y"});
+  EXPECT_EQ(contents("UP"), "y\r\n");
+  EXPECT_TRUE(recorder.codes.empty());
+  openFile("nowhere\\frog.spr", 1, FileMode::output);
+  EXPECT_EQ(recorder.codes, std::vector<int>{76});
+  EXPECT_FALSE(fileIsOpen(1));
+}
+
+// --- Modes, records, bytes -----------------------------------------------------
+
+TEST_F(FileServiceTest, AppendCreatesAMissingFileEmptyAndDeleteRemovesIt) {
+  openFile("PALETTE", 1, FileMode::append);
+  closeFile(1);
+  EXPECT_EQ(entries(), (std::set<std::string>{"PALETTE"}));
+  EXPECT_EQ(contents("PALETTE"), "");
+  deleteFile("palette");
+  EXPECT_TRUE(entries().empty());
+  EXPECT_TRUE(recorder.codes.empty());
+}
+
+TEST_F(FileServiceTest, AppendLeavesAnExistingFileAndWritesAfterIt) {
+  put("LOG", "one\r\n");
+  openFile("log", 1, FileMode::append);
+  closeFile(1);
+  EXPECT_EQ(contents("LOG"), "one\r\n");
+  openFile("log", 1, FileMode::append);
+  writeText(1, "two", true);
+  closeFile(1);
+  EXPECT_EQ(contents("LOG"), "one\r\ntwo\r\n");
+}
+
+TEST_F(FileServiceTest, ReadRecordGivesTheBytesThenZeros) {
+  put("THREE.SPR", std::string("\x07\xff\x1a", 3));
+  openFile("three.spr", 1, FileMode::random, 1, true);
+  EXPECT_FALSE(endOfFile(1));
+  const std::vector<int> expected = {7, 255, 26, 0, 0, 0};
+  for (int byte : expected) EXPECT_EQ(readRecord(1), byte);
+  closeFile(1);
+  EXPECT_TRUE(recorder.codes.empty());
+  EXPECT_EQ(contents("THREE.SPR"), std::string("\x07\xff\x1a", 3));
+}
+
+TEST_F(FileServiceTest, RandomModeCreatesAMissingFileEvenReadOnly) {
+  openFile("ghost.spr", 1, FileMode::random, 1, true);
+  EXPECT_EQ(readRecord(1), 0);
+  closeFile(1);
+  EXPECT_EQ(entries(), (std::set<std::string>{"GHOST.SPR"}));
+  EXPECT_EQ(contents("GHOST.SPR"), "");
+  EXPECT_TRUE(recorder.codes.empty());
+}
+
+TEST_F(FileServiceTest, WritesGoIntoTheFileByteForByte) {
+  const std::string everyByte = [] {
+    std::string bytes;
+    for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+    return bytes;
+  }();
+  const std::string longLine(1000, 'x');
+  openFile("bytes", 1, FileMode::output);
+  writeText(1, "\x1a", false);
+  writeText(1, everyByte, false);
+  writeText(1, longLine, true);
+  writeNumber(1, 255, false);
+  writeNumber(1, -1, true);
+  writeNumber(1, 0, true);
+  writeNumber(1, INT32_MIN, true);
+  writeText(1, "", true);
+  closeFile(1);
+  EXPECT_EQ(contents("BYTES"), "\x1a" + everyByte + longLine + "\r\n" + " 255 " + "-1 \r\n" +
+                                   " 0 \r\n" + "-2147483648 \r\n" + "\r\n");
+  EXPECT_TRUE(recorder.codes.empty());
+}
+
+TEST_F(FileServiceTest, AByte26AloneIsExactlyThatByte) {
+  openFile("eof.spr", 1, FileMode::output);
+  writeText(1, "\x1a", false);
+  closeFile(1);
+  EXPECT_EQ(contents("EOF.SPR"), "\x1a");
+}
+
+TEST_F(FileServiceTest, OutputReplacesAnExistingFileEvenWithNothingWritten) {
+  put("OLD.BAS", "old content\r\n");
+  openFile("old.bas", 1, FileMode::output);
+  closeFile(1);
+  EXPECT_EQ(contents("OLD.BAS"), "");
+}
+
+// --- Errors of the file services --------------------------------------------------
+
+TEST_F(FileServiceTest, NumbersNamesAndModesRaiseTheirCodes) {
+  put("DATA", "1,2\r\n");
+  struct Case {
+    const char* what;
+    void (*run)();
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {"open an open number", [] { openFile("data", 1, FileMode::input); openFile("data", 1, FileMode::input); }, 55},
+      {"empty name", [] { openFile("", 1, FileMode::input); }, 52},
+      {"number 0", [] { openFile("data", 0, FileMode::input); }, 52},
+      {"write to a number not open", [] { writeText(2, "x", true); }, 52},
+      {"end test of a number not open", [] { endOfFile(2); }, 52},
+      {"number input from a number not open", [] { inputNumber(2, 16); }, 52},
+      {"record from a number not open", [] { readRecord(2); }, 52},
+      {"input of a missing file", [] { openFile("missing", 1, FileMode::input); }, 53},
+      {"delete without a match", [] { deleteFile("missing"); }, 53},
+      {"delete of a wildcard without a match", [] { deleteFile("*.SPR"); }, 53},
+      {"end test on output", [] { openFile("out", 1, FileMode::output); endOfFile(1); }, 54},
+      {"end test on append", [] { openFile("out", 1, FileMode::append); endOfFile(1); }, 54},
+      {"record from input", [] { openFile("data", 1, FileMode::input); readRecord(1); }, 54},
+      {"number input from random", [] { openFile("data", 1, FileMode::random, 1, true); inputNumber(1, 16); }, 54},
+      {"write to input", [] { openFile("data", 1, FileMode::input); writeText(1, "x", false); }, 54},
+      {"wildcard in an open", [] { openFile("*.bas", 1, FileMode::output); }, 64},
+      {"bad name in an open", [] { openFile("a+b", 1, FileMode::output); }, 64},
+      {"drive letter in an open", [] { openFile("A:FROG", 1, FileMode::input); }, 68},
+      {"missing directory", [] { openFile("none\\data", 1, FileMode::input); }, 76},
+      {"a file used as a directory", [] { openFile("data\\x", 1, FileMode::input); }, 76},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    recorder.codes.clear();
+    c.run();
+    EXPECT_EQ(recorder.codes, std::vector<int>{c.code});
+    abandonOpenFiles();
+  }
+  EXPECT_EQ(contents("DATA"), "1,2\r\n");
+}
+
+TEST_F(FileServiceTest, ClosingANumberThatIsNotOpenDoesNothing) {
+  closeFile(1);
+  closeFile(7);
+  EXPECT_TRUE(recorder.codes.empty());
+}
+
+TEST_F(FileServiceTest, ARetriedOpenOfAnOpenNumberMeets55) {
+  put("DATA", "1");
+  openFile("data", 1, FileMode::input);
+  openFile("data", 1, FileMode::input);
+  EXPECT_EQ(recorder.codes, std::vector<int>{55});
+  EXPECT_EQ(inputNumber(1, 16), 1);  // the first open stands
+}
+
+TEST_F(FileServiceTest, DirectoriesAndReadOnlyFilesRefuseAccess) {
+  fs::create_directory(dir / "SUB");
+  openFile("sub", 1, FileMode::input);
+  openFile("sub", 1, FileMode::output);
+  openFile("sub", 1, FileMode::append);
+  EXPECT_EQ(recorder.codes, (std::vector<int>{75, 75, 75}));
+  EXPECT_FALSE(fileIsOpen(1));
+  recorder.codes.clear();
+  deleteFile("sub");
+  EXPECT_EQ(recorder.codes, std::vector<int>{75});
+  EXPECT_TRUE(fs::is_directory(dir / "SUB"));
+
+  if (runningAsRoot()) GTEST_SKIP() << "permissions do not bind root";
+  put("LOCKED", "keep");
+  fs::permissions(dir / "LOCKED", fs::perms::owner_read);
+  recorder.codes.clear();
+  openFile("locked", 1, FileMode::output);
+  openFile("locked", 1, FileMode::append);
+  deleteFile("locked");
+  EXPECT_EQ(recorder.codes, (std::vector<int>{75, 75, 75}));
+  EXPECT_EQ(contents("LOCKED"), "keep");
+  // A directory that refuses new files: permission denied.
+  fs::permissions(dir / "SUB", fs::perms::owner_read | fs::perms::owner_exec);
+  recorder.codes.clear();
+  openFile("sub\\new", 1, FileMode::output);
+  openFile("sub\\new", 1, FileMode::append);
+  EXPECT_EQ(recorder.codes, (std::vector<int>{70, 70}));
+}
+
+TEST_F(FileServiceTest, DeleteMatchesWildcardsAsDosDoes) {
+  for (const char* name : {"A.SPR", "b.spr", "C.BAS", "D", "DD", "ABCDEFGH.TXT"}) put(name, "x");
+  fs::create_directory(dir / "E.SPR");
+  put("long name.spr", "x");  // not an 8.3 name: never matched
+  deleteFile("*.spr");
+  EXPECT_EQ(entries(), (std::set<std::string>{"C.BAS", "D", "DD", "ABCDEFGH.TXT", "E.SPR", "long name.spr"}));
+  deleteFile("?");
+  EXPECT_EQ(entries(), (std::set<std::string>{"C.BAS", "DD", "ABCDEFGH.TXT", "E.SPR", "long name.spr"}));
+  deleteFile("*");  // files without an extension
+  EXPECT_EQ(entries(), (std::set<std::string>{"C.BAS", "ABCDEFGH.TXT", "E.SPR", "long name.spr"}));
+  deleteFile("abc*.t?t");
+  EXPECT_EQ(entries(), (std::set<std::string>{"C.BAS", "E.SPR", "long name.spr"}));
+  deleteFile("*.*");
+  EXPECT_EQ(entries(), (std::set<std::string>{"E.SPR", "long name.spr"}));
+  EXPECT_TRUE(recorder.codes.empty());
+  put("E.SPR/IN.SPR", "x");
+  deleteFile("e.spr\\*.SPR");
+  EXPECT_TRUE(entries(dir / "E.SPR").empty());
+}
+
+TEST_F(FileServiceTest, ARefusedDeleteRaises75AndTheFileStays) {
+  put("PALETTE", "");
+  setFileFaultHook([](FileOperation operation, std::string_view) {
+    return operation == FileOperation::remove ? 75 : 0;
+  });
+  deleteFile("palette");
+  EXPECT_EQ(recorder.codes, std::vector<int>{75});
+  EXPECT_EQ(entries(), (std::set<std::string>{"PALETTE"}));
+}
+
+TEST_F(FileServiceTest, HookFaultsFailTheirOperationWithTheirCode) {
+  put("DATA", "4,63");
+  setFileFaultHook([](FileOperation operation, std::string_view path) {
+    if (operation == FileOperation::open && path.ends_with("REFUSED")) return 70;
+    return 0;
+  });
+  openFile("refused", 1, FileMode::output);
+  EXPECT_EQ(recorder.codes, std::vector<int>{70});
+  EXPECT_FALSE(fileIsOpen(1));
+  EXPECT_EQ(entries(), (std::set<std::string>{"DATA"}));
+
+  // A read fails once and the retry reads the same byte.
+  recorder.codes.clear();
+  recorder.reply = Reply::retry;
+  CountedFault fault{FileOperation::read, 2, 57};
+  setFileFaultHook(faultAt(fault));
+  openFile("data", 1, FileMode::input);
+  EXPECT_EQ(inputNumber(1, 16), 4);
+  EXPECT_EQ(inputNumber(1, 32), 63);
+  EXPECT_EQ(recorder.codes, std::vector<int>{57});
+}
+
+TEST_F(FileServiceTest, AReadGivenUpCountsAsTheEndOfTheFile) {
+  put("DATA", "12");
+  setFileFaultHook([](FileOperation operation, std::string_view) {
+    return operation == FileOperation::read ? 57 : 0;
+  });
+  openFile("data", 1, FileMode::input);
+  EXPECT_TRUE(endOfFile(1));
+  EXPECT_EQ(recorder.codes, std::vector<int>{57});
+}
+
+// --- The safe save ----------------------------------------------------------------
+
+const std::vector<std::string> fiveLines = {"' line 1", "DATA 2 ", "", "DATA 131088 ", "' end"};
+const std::string fiveLinesBytes = "' line 1\r\nDATA 2 \r\n\r\nDATA 131088 \r\n' end\r\n";
+
+TEST_F(FileServiceTest, AnAbandonedSaveLeavesTheEarlierFileAndNoTemporary) {
+  for (int k = 1; k <= 5; ++k) {
+    SCOPED_TRACE("write " + std::to_string(k) + " fails");
+    put("FROG.BAS", "the earlier file\r\n");
+    recorder = Recorder{};
+    recorder.reply = Reply::backToEditMode;
+    CountedFault fault{FileOperation::write, k, 61};
+    setFileFaultHook(faultAt(fault));
+    EXPECT_THROW(save("frog.bas", fiveLines), BackToEditMode);
+    EXPECT_EQ(recorder.codes, std::vector<int>{61});
+    abandonOpenFiles();
+    EXPECT_FALSE(fileIsOpen(1));
+    EXPECT_EQ(entries(), (std::set<std::string>{"FROG.BAS"}));
+    EXPECT_EQ(contents("FROG.BAS"), "the earlier file\r\n");
+  }
+}
+
+TEST_F(FileServiceTest, ASaveAbandonedAtItsCloseLeavesTheEarlierFile) {
+  put("FROG.BAS", "the earlier file\r\n");
+  recorder.reply = Reply::backToEditMode;
+  CountedFault fault{FileOperation::close, 1, 61};
+  setFileFaultHook(faultAt(fault));
+  EXPECT_THROW(save("frog.bas", fiveLines), BackToEditMode);
+  abandonOpenFiles();
+  EXPECT_EQ(entries(), (std::set<std::string>{"FROG.BAS"}));
+  EXPECT_EQ(contents("FROG.BAS"), "the earlier file\r\n");
+}
+
+TEST_F(FileServiceTest, ARetriedWriteGivesTheBytesOfAnUndisturbedSave) {
+  for (int k = 1; k <= 5; ++k) {
+    SCOPED_TRACE("write " + std::to_string(k) + " fails twice");
+    put("FROG.BAS", "the earlier file\r\n");
+    recorder = Recorder{};
+    recorder.reply = Reply::retry;
+    CountedFault fault{FileOperation::write, k, 61, 2};
+    setFileFaultHook(faultAt(fault));
+    save("frog.bas", fiveLines);
+    EXPECT_EQ(recorder.codes, (std::vector<int>{61, 61}));
+    EXPECT_EQ(entries(), (std::set<std::string>{"FROG.BAS"}));
+    EXPECT_EQ(contents("FROG.BAS"), fiveLinesBytes);
+  }
+}
+
+TEST_F(FileServiceTest, ARetriedCloseFinishesTheSave) {
+  put("FROG.BAS", "the earlier file\r\n");
+  recorder.reply = Reply::retry;
+  CountedFault fault{FileOperation::close, 1, 57};
+  setFileFaultHook(faultAt(fault));
+  save("frog.bas", fiveLines);
+  EXPECT_EQ(recorder.codes, std::vector<int>{57});
+  EXPECT_FALSE(fileIsOpen(1));
+  EXPECT_EQ(entries(), (std::set<std::string>{"FROG.BAS"}));
+  EXPECT_EQ(contents("FROG.BAS"), fiveLinesBytes);
+}
+
+TEST_F(FileServiceTest, SavingTwiceGivesIdenticalFiles) {
+  save("frog.bas", fiveLines);
+  save("frog.bas", fiveLines);
+  EXPECT_EQ(contents("FROG.BAS"), fiveLinesBytes);
+  EXPECT_EQ(entries(), (std::set<std::string>{"FROG.BAS"}));
+}
+
+TEST_F(FileServiceTest, TheTemporaryIsInvisibleWhileTheSaveIsOpen) {
+  put("OTHER", "x");
+  openFile("frog.bas", 1, FileMode::output);
+  writeText(1, "kept", true);
+  EXPECT_EQ(entries().size(), 2u);  // OTHER and the temporary
+  deleteFile("*.*");
+  EXPECT_EQ(entries().size(), 1u);  // only the temporary is left
+  recorder.codes.clear();
+  deleteFile("*.*");
+  EXPECT_EQ(recorder.codes, std::vector<int>{53});
+  closeFile(1);
+  EXPECT_EQ(entries(), (std::set<std::string>{"FROG.BAS"}));
+  EXPECT_EQ(contents("FROG.BAS"), "kept\r\n");
+}
+
+TEST_F(FileServiceTest, ClosingAllFilesDropsAnUnfinishedSaveAndKeepsAppends) {
+  put("FROG.BAS", "the earlier file\r\n");
+  openFile("frog.bas", 1, FileMode::output);
+  writeText(1, "half a save", true);
+  openFile("log", 2, FileMode::append);
+  writeText(2, "appended", true);
+  closeAllFiles();
+  EXPECT_FALSE(fileIsOpen(1));
+  EXPECT_FALSE(fileIsOpen(2));
+  EXPECT_EQ(entries(), (std::set<std::string>{"FROG.BAS", "LOG"}));
+  EXPECT_EQ(contents("FROG.BAS"), "the earlier file\r\n");
+  EXPECT_EQ(contents("LOG"), "appended\r\n");
+}
+
+// Writes longer than the host's file size limit fail part-way, as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limit = previous_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    lift();
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+  void lift() { ::setrlimit(RLIMIT_FSIZE, &previous_); }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit previous_{};
+  void (*previousHandler_)(int) = nullptr;
+};
+
+TEST_F(FileServiceTest, AWriteThatFailsPartWayLeavesTheFileAsBeforeIt) {
+  for (FileMode mode : {FileMode::output, FileMode::append}) {
+    SCOPED_TRACE(mode == FileMode::output ? "output" : "append");
+    abandonOpenFiles();
+    fs::remove(dir / "PART");
+    recorder = Recorder{};
+    openFile("part", 1, mode);
+    {
+      FileSizeLimit limit(12);
+      writeText(1, "12345678", false);          // fits
+      writeText(1, "abcdefgh", true);           // only 4 of its bytes would fit
+    }
+    EXPECT_EQ(recorder.codes, std::vector<int>{61});
+    writeText(1, "!", false);
+    closeFile(1);
+    EXPECT_EQ(contents("PART"), "12345678!");
+  }
+}
+
+FileSizeLimit* activeLimit = nullptr;
+
+TEST_F(FileServiceTest, AWriteRetriedAfterAPartialFailureWritesItOnce) {
+  openFile("part", 1, FileMode::output);
+  recorder.reply = Reply::retry;
+  recorder.onError = [] { activeLimit->lift(); };  // the user frees some space
+  {
+    FileSizeLimit limit(12);
+    activeLimit = &limit;
+    writeText(1, "12345678", false);
+    writeText(1, "abcdefgh", true);
+    activeLimit = nullptr;
+  }
+  closeFile(1);
+  EXPECT_EQ(recorder.codes, std::vector<int>{61});
+  EXPECT_EQ(contents("PART"), "12345678abcdefgh\r\n");
+}
+
+// --- Error handler and messages -------------------------------------------------
+
+// A headless host on the text screen, so that an error taken as fatal shows as the
+// end of the program rather than as a crash.
+class ProgramEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setHost(headless);
+    resetDisplay();
+    resetKeyboard();
+    abandonOpenFiles();
+    setErrorHandler(nullptr);
+    setFileFaultHook({});
+    setCurrentLine(0);
+    setTextMode();
+  }
+  void TearDown() override {
+    abandonOpenFiles();
+    setErrorHandler(nullptr);
+    setFileRoot(".");
+  }
+
+  std::string textRow(int row) {
+    const auto& screen = textScreen();
+    const auto start = screen.begin() + (row - 1) * textColumns;
+    std::string text(start, start + textColumns);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+
+  // Runs `action` and returns the exit status of the ProgramEnd it throws.
+  template <class Action>
+  int exitStatusOf(Action action) {
+    try {
+      action();
+    } catch (const ProgramEnd& end) {
+      return end.status;
+    }
+    ADD_FAILURE() << "the program did not end";
+    return -1;
+  }
+
+  HeadlessHost headless;
+};
+
+
+TEST(ErrorMessages, ThePlatformTable) {
+  const std::vector<std::pair<int, std::string_view>> table = {
+      {2, "Syntax error"},         {4, "Out of DATA"},
+      {5, "Illegal function call"}, {6, "Overflow"},
+      {7, "Out of memory"},        {14, "Out of string space"},
+      {52, "Bad file name or number"}, {53, "File not found"},
+      {54, "Bad file mode"},       {55, "File already open"},
+      {57, "Device I/O error"},    {61, "Disk full"},
+      {62, "Input past end of file"}, {64, "Bad file name"},
+      {67, "Too many files"},      {68, "Device unavailable"},
+      {70, "Permission denied"},   {71, "Disk not ready"},
+      {72, "Disk-media error"},    {75, "Path/File access error"},
+      {76, "Path not found"},
+      {1, "Unprintable error"},    {3, "Unprintable error"},
+      {51, "Unprintable error"},   {100, "Unprintable error"},
+      {255, "Unprintable error"},
+  };
+  for (const auto& [code, message] : table) EXPECT_EQ(errorMessage(code), message) << "code " << code;
+}
+
+std::vector<int> handled;
+ErrorAnswer answerResume(int code) {
+  handled.push_back(code);
+  return ErrorAnswer::resume;
+}
+ErrorAnswer answerRetry(int code) {
+  handled.push_back(code);
+  return ErrorAnswer::retry;
+}
+ErrorAnswer answerBack(int code) {
+  handled.push_back(code);
+  throw BackToEditMode{};
+}
+
+TEST_F(ProgramEndTest, RaisedCodesReachTheHandlerAndItsAnswerComesBack) {
+  handled.clear();
+  setErrorHandler(answerResume);
+  EXPECT_EQ(activeErrorHandler(), &answerResume);
+  EXPECT_EQ(raiseError(53), ErrorAnswer::resume);
+  EXPECT_EQ(raiseError(0), ErrorAnswer::resume);
+  EXPECT_EQ(raiseError(256), ErrorAnswer::resume);
+  EXPECT_EQ(raiseError(-3), ErrorAnswer::resume);
+  EXPECT_EQ(raiseError(255), ErrorAnswer::resume);
+  setErrorHandler(answerRetry);
+  EXPECT_EQ(raiseError(61), ErrorAnswer::retry);
+  EXPECT_EQ(handled, (std::vector<int>{53, 5, 5, 5, 255, 61}));
+  setErrorHandler(nullptr);
+}
+
+TEST_F(ProgramEndTest, RunStepRetriesUntilTheStepSucceeds) {
+  handled.clear();
+  setErrorHandler(answerRetry);
+  int attempts = 0;
+  EXPECT_TRUE(runStep([&] { return ++attempts < 3 ? 61 : 0; }));
+  EXPECT_EQ(attempts, 3);
+  setErrorHandler(answerResume);
+  EXPECT_FALSE(runStep([] { return 57; }));
+  EXPECT_EQ(handled, (std::vector<int>{61, 61, 57}));
+  setErrorHandler(nullptr);
+}
+
+TEST_F(ProgramEndTest, AHandlerLeftByAnExceptionCanBeEnteredAgain) {
+  handled.clear();
+  setErrorHandler(answerBack);
+  EXPECT_THROW(raiseError(53), BackToEditMode);
+  EXPECT_THROW(raiseError(61), BackToEditMode);  // not taken as raised inside the handler
+  EXPECT_EQ(handled, (std::vector<int>{53, 61}));
+  setErrorHandler(nullptr);
+}
+
+// --- The fatal error report and the ends of the program ---------------------------
+
+
+const std::regex reportFor62At10(
+    "Input past end of file in line 10 of module VARNOKE  at address [0-9A-F]{4}:[0-9A-F]{4}");
+
+TEST_F(ProgramEndTest, AFatalErrorWritesItsReportAndEndsWith255) {
+  setTextMode();
+  setCurrentLine(10);
+  EXPECT_EQ(exitStatusOf([] { raiseError(62); }), 255);
+  EXPECT_EQ(textRow(1), "");
+  EXPECT_TRUE(std::regex_match(textRow(2), reportFor62At10)) << textRow(2);
+  EXPECT_EQ(textRow(3), "");  // not interactive: no prompt
+  EXPECT_EQ(headless.terminalKeyWaits, 0);
+  EXPECT_EQ(textCursor().row, 3);
+  EXPECT_EQ(textCursor().column, 1);
+}
+
+TEST_F(ProgramEndTest, AtATerminalTheReportWaitsForAKey) {
+  headless.setTerminalInteractive(true);
+  setTextMode();
+  printText("exit text", true);
+  setCurrentLine(10);
+  EXPECT_EQ(exitStatusOf([] { fatalError(62, 10); }), 255);
+  EXPECT_EQ(textRow(1), "exit text");
+  EXPECT_EQ(textRow(2), "");
+  EXPECT_TRUE(std::regex_match(textRow(3), reportFor62At10)) << textRow(3);
+  EXPECT_EQ(textRow(4), "");
+  EXPECT_EQ(textRow(5), "Hit any key to return to system");
+  EXPECT_EQ(textCursor().row, 6);
+  EXPECT_EQ(headless.terminalKeyWaits, 1);
+}
+
+TEST_F(ProgramEndTest, TheSamePlaceIsNamedForTheSameFailure) {
+  setTextMode();
+  exitStatusOf([] { fatalError(62, 10); });
+  const std::string first = textRow(2);
+  setTextMode();
+  exitStatusOf([] { fatalError(62, 10); });
+  EXPECT_EQ(textRow(2), first);
+}
+
+TEST_F(ProgramEndTest, ACodeWithoutAMessageIsAnUnprintableError) {
+  setTextMode();
+  setCurrentLine(4);
+  EXPECT_EQ(exitStatusOf([] { raiseError(99); }), 255);
+  EXPECT_TRUE(std::regex_match(
+      textRow(2), std::regex("Unprintable error in line 4 of module VARNOKE  at address [0-9A-F]{4}:[0-9A-F]{4}")))
+      << textRow(2);
+}
+
+ErrorAnswer raisesAgain(int code) {
+  handled.push_back(code);
+  raiseError(53);
+  return ErrorAnswer::retry;
+}
+
+TEST_F(ProgramEndTest, AnErrorRaisedInsideTheHandlerIsFatal) {
+  handled.clear();
+  setTextMode();
+  setCurrentLine(10);
+  setErrorHandler(raisesAgain);
+  EXPECT_EQ(exitStatusOf([] { raiseError(61); }), 255);
+  EXPECT_EQ(handled, std::vector<int>{61});
+  EXPECT_EQ(textRow(2).substr(0, 28), "File not found in line 10 of");
+  // The handler is not left marked as running: the next error reaches it.
+  setErrorHandler(answerResume);
+  EXPECT_EQ(raiseError(5), ErrorAnswer::resume);
+  EXPECT_EQ(handled, (std::vector<int>{61, 5}));
+}
+
+TEST_F(ProgramEndTest, OnTheGraphicsScreenTheKeyComesFromTheWindow) {
+  headless.setTerminalInteractive(true);
+  setGraphicsMode();
+  ASSERT_TRUE(headless.graphicsOpen);
+  const int clears = headless.terminalClears;
+  pushKey(keys::enter);  // typed ahead: dropped
+  headless.setScript({script::key(characterKey('x'))});
+  EXPECT_EQ(exitStatusOf([] { fatalError(62, 10); }), 255);
+  EXPECT_TRUE(headless.scriptDone());
+  EXPECT_FALSE(keyWaiting());
+  EXPECT_EQ(headless.terminalKeyWaits, 0);
+  EXPECT_FALSE(headless.graphicsOpen);
+  EXPECT_EQ(headless.terminalClears, clears);
+  // On the 40 columns: a line end, the 73 characters of the report on rows 2 and 3,
+  // a line end, the prompt on row 5 and a line end.
+  EXPECT_EQ(textCursor().row, 6);
+  EXPECT_EQ(textCursor().column, 1);
+}
+
+TEST_F(ProgramEndTest, TheEndsCloseTheFiles) {
+  std::string pattern = (fs::temp_directory_path() / "varnoke-end-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path where = pattern;
+  setFileRoot(where.string());
+  setErrorHandler(answerResume);
+
+  openFile("log", 1, FileMode::append);
+  writeText(1, "kept", true);
+  setGraphicsMode();
+  EXPECT_EQ(exitStatusOf([] { endProgram(); }), 0);
+  EXPECT_FALSE(fileIsOpen(1));
+  EXPECT_FALSE(headless.graphicsOpen);
+
+  openFile("frog.bas", 1, FileMode::output);
+  writeText(1, "unfinished", true);
+  setTextMode();
+  EXPECT_EQ(exitStatusOf([] { endAfterError(0); }), 0);
+  EXPECT_FALSE(fileIsOpen(1));
+
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(where)) names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, std::set<std::string>{"LOG"});
+  fs::remove_all(where);
+}
+
+}  // namespace
