@@ -219,7 +219,10 @@ int openOnHost(std::string_view typedName, int number, FileMode mode, int record
 int fetchByte(OpenFile& file, off_t at, int& byte) {
   if (const int code = askFaultHook(FileOperation::read, file.path)) return code;
   if (at < file.blockStart || at >= file.blockStart + static_cast<off_t>(file.blockLength)) {
-    const ssize_t got = ::pread(file.fd, file.block.data(), file.block.size(), at);
+    ssize_t got;
+    do {
+      got = ::pread(file.fd, file.block.data(), file.block.size(), at);
+    } while (got < 0 && errno == EINTR);
     if (got < 0) return hostErrorCode(errno);
     file.blockStart = at;
     file.blockLength = static_cast<std::size_t>(got);
@@ -263,6 +266,7 @@ int writeBytes(OpenFile& file, const std::string& bytes) {
   while (done < bytes.size()) {
     const ssize_t put = ::pwrite(file.fd, bytes.data() + done, bytes.size() - done,
                                  file.position + static_cast<off_t>(done));
+    if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       const int code = put < 0 ? hostErrorCode(errno) : 61;
       if (::ftruncate(file.fd, file.position) != 0) return 57;

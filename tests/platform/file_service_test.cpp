@@ -424,6 +424,22 @@ TEST_F(FileServiceTest, NumbersNamesAndModesRaiseTheirCodes) {
   EXPECT_EQ(contents("DATA"), "1,2\r\n");
 }
 
+TEST_F(FileServiceTest, OpeningOneFileTooManyRaises67) {
+  int number = 1;
+  for (; number <= 255 && recorder.codes.empty(); ++number) {
+    openFile("f" + std::to_string(number), number, FileMode::append);
+  }
+  EXPECT_EQ(recorder.codes, std::vector<int>{67});
+  const int refused = number - 1;
+  EXPECT_GT(refused, 1);
+  EXPECT_FALSE(fileIsOpen(refused));
+  closeFile(1);
+  recorder.codes.clear();
+  openFile("again", refused, FileMode::append);
+  EXPECT_TRUE(recorder.codes.empty());
+  EXPECT_TRUE(fileIsOpen(refused));
+}
+
 TEST_F(FileServiceTest, ClosingANumberThatIsNotOpenDoesNothing) {
   closeFile(1);
   closeFile(7);
