@@ -29,7 +29,7 @@ constexpr std::int32_t colourFields = 0x3f3f3f;
 
 void clearPicture() {
   state.pixels.fill(0);
-  ++state.changes;
+  display::noteChange();
 }
 
 void clearTextModel() { state.textModel = display::State::blankTextModel(); }
@@ -78,7 +78,7 @@ void setPaletteEntry(int attribute, std::int32_t colour) {
   state.palette[static_cast<std::size_t>(attribute & 0xff)] = {
       static_cast<std::uint8_t>(colour & 0x3f), static_cast<std::uint8_t>((colour >> 8) & 0x3f),
       static_cast<std::uint8_t>((colour >> 16) & 0x3f)};
-  ++state.changes;
+  display::noteChange();
 }
 
 ScreenMode screenMode() { return state.mode; }
@@ -95,15 +95,22 @@ const std::array<char, textColumns * textRows>& textScreen() { return state.text
 void writePixel(int x, int y, std::uint8_t attribute) {
   if (!display::onScreen(x, y)) return;
   display::pixelRow(y)[x] = attribute;
-  ++state.changes;
+  display::noteChange();
 }
 
-std::uint64_t displayChangeCount() { return state.changes; }
+std::uint64_t displayChangeCount() {
+  if (state.changed) {
+    ++state.changes;
+    state.changed = false;
+  }
+  return state.changes;
+}
 
 void presentIfChanged() {
   if (state.mode != ScreenMode::graphics) return;
-  if (presented.valid && presented.changes == state.changes) return;
-  presented.changes = state.changes;
+  const std::uint64_t changes = displayChangeCount();
+  if (presented.valid && presented.changes == changes) return;
+  presented.changes = changes;
   if (presented.valid && presented.pixels == state.pixels && presented.palette == state.palette) return;
   presented.pixels = state.pixels;
   presented.palette = state.palette;

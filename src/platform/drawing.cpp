@@ -9,19 +9,54 @@
 
 using display::state;
 
-namespace display {
+namespace {
 
+// Fills rows of a compile-time width: the compiler turns each row into a few stores.
+template <std::size_t width>
+void fillRowsOf(std::uint8_t* row, const std::uint8_t* end, std::uint8_t attribute) {
+  for (; row != end; row += screenWidth) std::memset(row, attribute, width);
+}
+
+// Fills `rows` rows of `width` pixels from `first` down. A repaint of the edit screen
+// draws about a thousand 5 x 5 boxes, so narrow rows are stored directly rather than
+// through a memset per row, and boxes as wide as the screen are one block.
+void fillRows(std::uint8_t* first, int rows, std::size_t width, std::uint8_t attribute) {
+  const std::uint8_t* end = first + rows * screenWidth;
+  switch (width) {
+    case 1: return fillRowsOf<1>(first, end, attribute);
+    case 2: return fillRowsOf<2>(first, end, attribute);
+    case 3: return fillRowsOf<3>(first, end, attribute);
+    case 4: return fillRowsOf<4>(first, end, attribute);
+    case 5: return fillRowsOf<5>(first, end, attribute);
+    case 6: return fillRowsOf<6>(first, end, attribute);
+    case 7: return fillRowsOf<7>(first, end, attribute);
+    case 8: return fillRowsOf<8>(first, end, attribute);
+    case screenWidth: return static_cast<void>(std::memset(first, attribute, width * rows));
+    default: break;
+  }
+  if (width <= 16) {
+    const std::uint64_t eight = 0x0101010101010101ull * attribute;
+    for (std::uint8_t* row = first; row != end; row += screenWidth) {
+      std::memcpy(row, &eight, 8);
+      std::memcpy(row + width - 8, &eight, 8);
+    }
+    return;
+  }
+  for (std::uint8_t* row = first; row != end; row += screenWidth) std::memset(row, attribute, width);
+}
+
+// Every pixel with left <= x <= right and top <= y <= bottom that lies on the screen.
 void fillRectangle(int left, int top, int right, int bottom, std::uint8_t attribute) {
   left = std::max(left, 0);
   top = std::max(top, 0);
   right = std::min(right, screenWidth - 1);
   bottom = std::min(bottom, screenHeight - 1);
   if (left > right || top > bottom) return;
-  const auto width = static_cast<std::size_t>(right - left + 1);
-  for (int y = top; y <= bottom; ++y) std::memset(pixelRow(y) + left, attribute, width);
-  ++state.changes;
+  display::noteChange();
+  fillRows(display::pixelRow(top) + left, bottom - top + 1, static_cast<std::size_t>(right - left + 1), attribute);
 }
 
+// The line from (x1, y1) to (x2, y2), both end points included, clipped to the screen.
 // Step i of n along the major axis moves the minor axis by round(i * minor / n), halves
 // up, so both end points are exact and 45-degree lines step one pixel on each axis.
 void plotLine(int x1, int y1, int x2, int y2, std::uint8_t attribute) {
@@ -45,42 +80,38 @@ void plotLine(int x1, int y1, int x2, int y2, std::uint8_t attribute) {
     const std::int64_t major = majorStart + majorSign * i;
     const std::int64_t across = minorStart + minorSign * ((2 * i * minor + steps) / (2 * steps));
     const auto x = static_cast<int>(xMajor ? major : across), y = static_cast<int>(xMajor ? across : major);
-    if (onScreen(x, y)) {
-      pixelRow(y)[x] = attribute;
+    if (display::onScreen(x, y)) {
+      display::pixelRow(y)[x] = attribute;
       drew = true;
     }
   }
-  if (drew) ++state.changes;
+  if (drew) display::noteChange();
 }
-
-}  // namespace display
-
-namespace {
 
 std::uint8_t attributeByte(int attribute) { return static_cast<std::uint8_t>(attribute & 0xff); }
 
 void lineTo(int x1, int y1, int x2, int y2, std::uint8_t attribute) {
-  display::plotLine(x1, y1, x2, y2, attribute);
+  plotLine(x1, y1, x2, y2, attribute);
   state.cursor = {x2, y2};
 }
 
 void boxTo(int x1, int y1, int x2, int y2, std::uint8_t attribute) {
-  display::plotLine(x1, y1, x2, y1, attribute);
-  display::plotLine(x2, y1, x2, y2, attribute);
-  display::plotLine(x2, y2, x1, y2, attribute);
-  display::plotLine(x1, y2, x1, y1, attribute);
+  plotLine(x1, y1, x2, y1, attribute);
+  plotLine(x2, y1, x2, y2, attribute);
+  plotLine(x2, y2, x1, y2, attribute);
+  plotLine(x1, y2, x1, y1, attribute);
   state.cursor = {x2, y2};
 }
 
 void filledBoxTo(int x1, int y1, int x2, int y2, std::uint8_t attribute) {
-  display::fillRectangle(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), attribute);
   state.cursor = {x2, y2};
+  fillRectangle(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), attribute);
 }
 
 void pixelAtCursor(int x, int y, std::uint8_t attribute) {
   if (display::onScreen(x, y)) {
     display::pixelRow(y)[x] = attribute;
-    ++state.changes;
+    display::noteChange();
   }
   state.cursor = {x, y};
 }
@@ -105,6 +136,12 @@ constexpr std::int64_t countCap = 1'000'000;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Blanks are skipped everywhere in a figure, between a letter and its count too.
+std::size_t skipBlanks(std::string_view commands, std::size_t i) {
+  while (i < commands.size() && commands[i] == ' ') ++i;
+  return i;
+}
+
 // Reads the move at `at` into `move`: 0, or 5 for anything that is not a move letter,
 // or 6 when the move would end outside the signed 16-bit coordinates.
 int readMove(std::string_view commands, std::size_t at, Move& move) {
@@ -113,10 +150,11 @@ int readMove(std::string_view commands, std::size_t at, Move& move) {
   const auto* found = std::find_if(std::begin(moveLetters), std::end(moveLetters),
                                    [letter](const MoveLetter& m) { return m.letter == letter; });
   if (found == std::end(moveLetters)) return 5;
-  std::size_t i = at + 1;
+  std::size_t i = skipBlanks(commands, at + 1);
   if (i < commands.size() && isDigit(commands[i])) {
     std::int64_t count = 0;
-    for (; i < commands.size() && isDigit(commands[i]); ++i) count = std::min(countCap, count * 10 + (commands[i] - '0'));
+    for (; i < commands.size() && isDigit(commands[i]); i = skipBlanks(commands, i + 1))
+      count = std::min(countCap, count * 10 + (commands[i] - '0'));
     move.count = count;
   } else {
     move.count = 1;
@@ -133,29 +171,33 @@ int readMove(std::string_view commands, std::size_t at, Move& move) {
 
 void drawLine(int x1, int y1, int x2, int y2) { drawLine(x1, y1, x2, y2, state.foreground); }
 void drawLine(int x1, int y1, int x2, int y2, int attribute) {
-  if (display::graphicsShown()) lineTo(x1, y1, x2, y2, attributeByte(attribute));
+  if (!display::graphicsMode()) return display::retryWhenGraphicsShown([=] { drawLine(x1, y1, x2, y2, attribute); });
+  lineTo(x1, y1, x2, y2, attributeByte(attribute));
 }
 
 void drawBox(int x1, int y1, int x2, int y2) { drawBox(x1, y1, x2, y2, state.foreground); }
 void drawBox(int x1, int y1, int x2, int y2, int attribute) {
-  if (display::graphicsShown()) boxTo(x1, y1, x2, y2, attributeByte(attribute));
+  if (!display::graphicsMode()) return display::retryWhenGraphicsShown([=] { drawBox(x1, y1, x2, y2, attribute); });
+  boxTo(x1, y1, x2, y2, attributeByte(attribute));
 }
 
 void fillBox(int x1, int y1, int x2, int y2) { fillBox(x1, y1, x2, y2, state.foreground); }
 void fillBox(int x1, int y1, int x2, int y2, int attribute) {
-  if (display::graphicsShown()) filledBoxTo(x1, y1, x2, y2, attributeByte(attribute));
+  if (!display::graphicsMode()) return display::retryWhenGraphicsShown([=] { fillBox(x1, y1, x2, y2, attribute); });
+  filledBoxTo(x1, y1, x2, y2, attributeByte(attribute));
 }
 
 void setPixel(int x, int y) { setPixel(x, y, state.foreground); }
 void setPixel(int x, int y, int attribute) {
-  if (display::graphicsShown()) pixelAtCursor(x, y, attributeByte(attribute));
+  if (!display::graphicsMode()) return display::retryWhenGraphicsShown([=] { setPixel(x, y, attribute); });
+  pixelAtCursor(x, y, attributeByte(attribute));
 }
 
 void drawMacro(std::string_view commands) {
   if (!display::graphicsShown()) return;
   std::size_t at = 0;
   for (;;) {
-    while (at < commands.size() && commands[at] == ' ') ++at;
+    at = skipBlanks(commands, at);
     if (at == commands.size()) return;
     Move move;
     if (!runStep([&] { return readMove(commands, at, move); })) return;

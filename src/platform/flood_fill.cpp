@@ -59,7 +59,7 @@ void fillFrom(int seedX, int seedY, std::uint8_t border) {
       if (row[x] != border) x = fillRun(x, span.y, border);
     }
   }
-  ++state.changes;
+  display::noteChange();
 }
 
 }  // namespace

@@ -30,24 +30,42 @@ constexpr std::array<std::uint64_t, 256> rowMasks = makeRowMasks();
 bool onGraphicsScreen() { return state.mode == ScreenMode::graphics; }
 int columnCount() { return onGraphicsScreen() ? graphicsColumns : textColumns; }
 
+// Where a text goes: the cells of the picture, or the characters of the text screen
+// and the terminal that shows them.
+struct TextTarget {
+  bool graphics = onGraphicsScreen();
+  int columns = columnCount();
+  std::uint64_t ink = 0x0101010101010101ull * static_cast<std::uint8_t>(state.foreground);
+  const std::uint8_t* font = font8x8().data();
+  std::string shown;  // for the terminal, in one write per call
+};
+
 // Writes a character's whole cell: glyph pixels in the foreground, the rest 0.
-void drawCharacter(int row, int column, unsigned char code) {
-  const std::uint8_t* glyph = font8x8().data() + code * display::cellSize;
-  const std::uint64_t ink = 0x0101010101010101ull * static_cast<std::uint8_t>(state.foreground);
-  std::uint8_t* cell = display::pixelRow((row - 1) * display::cellSize) + (column - 1) * display::cellSize;
+void drawCharacter(const TextCursor& at, unsigned char code, const TextTarget& target) {
+  std::array<std::uint8_t, display::cellSize> glyph;
+  std::memcpy(glyph.data(), target.font + code * display::cellSize, glyph.size());
+  std::uint8_t* cell = display::pixelRow((at.row - 1) * display::cellSize) + (at.column - 1) * display::cellSize;
   for (int y = 0; y < display::cellSize; ++y) {
-    const std::uint64_t line = rowMasks[glyph[y]] & ink;
+    const std::uint64_t line = rowMasks[glyph[y]] & target.ink;
     std::memcpy(cell + y * screenWidth, &line, sizeof line);
   }
 }
 
+void putCharacter(const TextCursor& at, char c, TextTarget& target) {
+  if (target.graphics) {
+    drawCharacter(at, static_cast<unsigned char>(c), target);
+  } else {
+    state.textModel[static_cast<std::size_t>((at.row - 1) * textColumns + (at.column - 1))] = c;
+    target.shown += c;
+  }
+}
+
 // Moves text rows 2..24 up by one row and blanks row 24; row 25 stays.
-void scrollTextArea() {
-  if (onGraphicsScreen()) {
+void scrollTextArea(const TextTarget& target) {
+  if (target.graphics) {
     constexpr int rowBytes = display::cellSize * screenWidth;
     std::memmove(display::pixelRow(0), display::pixelRow(display::cellSize), (display::textAreaRows - 1) * rowBytes);
     std::memset(display::pixelRow((display::textAreaRows - 1) * display::cellSize), 0, rowBytes);
-    ++state.changes;
   } else {
     char* model = state.textModel.data();
     std::memmove(model, model + textColumns, (display::textAreaRows - 1) * textColumns);
@@ -55,26 +73,16 @@ void scrollTextArea() {
   }
 }
 
-// `shown` collects what the text screen gets, for one write to the host per call.
-void lineEnd(std::string& shown) {
-  if (state.text.row >= display::textAreaRows) {
-    scrollTextArea();
-    state.text.row = display::textAreaRows;
+// Column 1 of the next row; from row 24 or 25 the text area scrolls instead.
+void lineEnd(TextCursor& at, TextTarget& target) {
+  if (at.row >= display::textAreaRows) {
+    scrollTextArea(target);
+    at.row = display::textAreaRows;
   } else {
-    ++state.text.row;
+    ++at.row;
   }
-  state.text.column = 1;
-  if (!onGraphicsScreen()) shown += '\n';
-}
-
-void putCharacter(char c) {
-  const int row = state.text.row, column = state.text.column;
-  if (onGraphicsScreen()) {
-    drawCharacter(row, column, static_cast<unsigned char>(c));
-    ++state.changes;
-  } else {
-    state.textModel[static_cast<std::size_t>((row - 1) * textColumns + (column - 1))] = c;
-  }
+  at.column = 1;
+  if (!target.graphics) target.shown += '\n';
 }
 
 }  // namespace
@@ -88,19 +96,22 @@ void moveTextCursor(int row, int column) {
   state.text = {row, column};
 }
 
+// The cursor is kept in a local while the text is written, where the compiler can hold
+// it in registers between the pixel stores.
 void printText(std::string_view text, bool endLine) {
-  std::string shown;
-  const int columns = columnCount();
-  const auto roomLeft = static_cast<std::size_t>(columns - state.text.column + 1);
-  if (state.text.column != 1 && text.size() > roomLeft) lineEnd(shown);
+  TextTarget target;
+  TextCursor at = state.text;
+  const auto roomLeft = static_cast<std::size_t>(target.columns - at.column + 1);
+  if (at.column != 1 && text.size() > roomLeft) lineEnd(at, target);
   for (const char c : text) {
-    if (state.text.column > columns) lineEnd(shown);
-    putCharacter(c);
-    if (!onGraphicsScreen()) shown += c;
-    ++state.text.column;
+    if (at.column > target.columns) lineEnd(at, target);
+    putCharacter(at, c, target);
+    ++at.column;
   }
-  if (endLine) lineEnd(shown);
-  if (!shown.empty()) host().writeText(shown);
+  if (endLine) lineEnd(at, target);
+  state.text = at;
+  if (target.graphics) display::noteChange();
+  if (!target.shown.empty()) host().writeText(target.shown);
 }
 
 std::string numberText(std::int32_t value) {
