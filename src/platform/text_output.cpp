@@ -42,9 +42,9 @@ struct TextTarget {
 
 // Writes a character's whole cell: glyph pixels in the foreground, the rest 0.
 void drawCharacter(const TextCursor& at, unsigned char code, const TextTarget& target) {
-  std::array<std::uint8_t, display::cellSize> glyph;
-  std::memcpy(glyph.data(), target.font + code * display::cellSize, glyph.size());
+  const std::uint8_t* glyph = target.font + code * display::cellSize;
   std::uint8_t* cell = display::pixelRow((at.row - 1) * display::cellSize) + (at.column - 1) * display::cellSize;
+#pragma GCC unroll 8
   for (int y = 0; y < display::cellSize; ++y) {
     const std::uint64_t line = rowMasks[glyph[y]] & target.ink;
     std::memcpy(cell + y * screenWidth, &line, sizeof line);
