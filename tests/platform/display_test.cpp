@@ -90,7 +90,8 @@ void expectShape(const std::vector<RowSpan>& shape, std::uint8_t inside, std::ui
   }
   if (wrong > 0) {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    writeScreenPng(std::string(test->name()) + ".png");
+    const std::string png = std::string(test->name()) + ".png";
+    if (writeScreenPng(png)) ADD_FAILURE() << wrong << " pixels differ; the screen is in " << png;
   }
 }
 
