@@ -1,21 +1,12 @@
-// (being written)
-#include "editor/edit_loop.h"
-#include "editor/edit_screen.h"
-#include "editor/editor_state.h"
-#include "files/load_dialog.h"
-#include "files/merge_file.h"
-#include "files/save_dialog.h"
-#include "files/spr_file.h"
-#include "panels/side_panel.h"
-#include "panels/text_store.h"
-#include "platform/display.h"
-#include "platform/errors.h"
-#include "platform/files.h"
-#include "platform/headless/headless_host.h"
+// The varnoke program: the editor on the SDL2 host.
 #include "platform/host.h"
-#include "platform/keyboard.h"
-#include "platform/sound.h"
-#include "shell/error_recovery.h"
-#include "shell/palette_file.h"
+#include "platform/sdl/sdl_host.h"
 #include "shell/startup.h"
-int main() { return 0; }
+
+int main() {
+  SdlHost sdlHost;  // first: it blocks the stop signals before any thread starts
+  setHost(sdlHost);
+  const int status = runProgram();
+  sdlHost.shutDown();
+  return status;
+}

@@ -1,1 +1,345 @@
-// (being written)
+// The SDL2 host: window and picture, events, and the links to sound and terminal.
+#include "platform/sdl/sdl_host.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/sdl/sdl_terminal.h"
+
+namespace {
+
+constexpr int startScale = 3;
+constexpr const char* windowTitle = "Varnoke";
+constexpr const char* latencyLogVariable = "VARNOKE_LATENCY_LOG";
+
+SdlHost* theHost = nullptr;  // for the signal watcher's wake-up
+
+// Video drivers that SDL falls back to when there is no display: no window is ever
+// seen and no key ever arrives there, so they count as no display at all.
+bool isDisplaylessDriver(const char* name) {
+  return name == nullptr || std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0;
+}
+
+double steadyNowMs() {
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+// --- Latency records ------------------------------------------------------------
+
+LatencyLog::LatencyLog() {
+  const char* path = std::getenv(latencyLogVariable);
+  if (path == nullptr || *path == '\0') return;
+  on_ = true;
+  path_ = path;
+  records_.reserve(1 << 14);
+}
+
+void LatencyLog::keyDown(double eventMs, double takenMs) { records_.push_back({'k', eventMs, takenMs}); }
+
+void LatencyLog::present(double issuedMs, double doneMs) { records_.push_back({'p', issuedMs, doneMs}); }
+
+void LatencyLog::write() {
+  if (!on_) return;
+  on_ = false;
+  std::FILE* file = std::fopen(path_.c_str(), "w");
+  if (file == nullptr) return;
+  for (const Record& r : records_)
+    std::fprintf(file, "%s %.3f %.3f\n", r.kind == 'k' ? "keydown" : "present", r.first, r.second);
+  std::fclose(file);
+}
+
+// --- Life cycle -------------------------------------------------------------------
+
+SdlHost::SdlHost() : wakeEvent_(SDL_RegisterEvents(1)), sound_(wakeEvent_) {
+  theHost = this;
+  // First of all, before SDL starts any thread: every thread inherits the blocked
+  // stop signals, which the watcher alone takes.
+  startSignalWatcher(&SdlHost::wakeFromSignal);
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The window's close button arrives as the window's close event only.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The window surface in plain memory (X11 shared memory), not a GL texture: no
+  // GL driver threads, far less memory, and the picture stays pixel-exact.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+SdlHost::~SdlHost() {
+  shutDown();
+  theHost = nullptr;
+}
+
+void SdlHost::shutDown() {
+  if (sdlQuit_) return;
+  sound_.shutDown();
+  closeGraphicsScreen();
+  latency_.write();
+  SDL_Quit();
+  sdlQuit_ = true;
+}
+
+// A stop signal ends the program here, on the main thread, where the ordinary
+// calls are safe: the terminal back to how it was, a half-written file dropped
+// (its target stays as it was), SDL shut down, exit status 128 + the signal.
+void SdlHost::stopIfSignalled() {
+  const int signal = pendingSignal();
+  if (signal == 0) return;
+  restoreTerminal();
+  abandonOpenFiles();
+  shutDown();
+  std::fflush(stdout);
+  std::_Exit(128 + signal);
+}
+
+// Runs on the watcher thread: ends whatever wait the main thread is in.
+void SdlHost::wakeFromSignal() {
+  SdlHost* host = theHost;
+  if (host == nullptr) return;
+  host->sound_.wake();
+  SDL_Event event{};
+  event.type = host->wakeEvent_;
+  SDL_PushEvent(&event);
+}
+
+// --- Graphics screen ----------------------------------------------------------------
+
+bool SdlHost::openGraphicsScreen() {
+  if (window_ != nullptr) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (isDisplaylessDriver(SDL_GetCurrentVideoDriver())) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  SDL_Window* window = SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                        screenWidth * startScale, screenHeight * startScale,
+                                        SDL_WINDOW_RESIZABLE);
+  if (window == nullptr || SDL_GetWindowSurface(window) == nullptr) {
+    if (window != nullptr) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window, screenWidth, screenHeight);
+  window_ = window;
+  havePicture_ = false;
+  lastSurface_ = nullptr;
+  coloursValid_ = false;
+  sdlTicksToSteadyMs_ = nowMs() - static_cast<double>(SDL_GetTicks64());
+  SDL_StartTextInput();
+  return true;
+}
+
+void SdlHost::closeGraphicsScreen() {
+  if (window_ == nullptr) return;
+  SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  lastSurface_ = nullptr;
+  havePicture_ = false;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlHost::present(const std::uint8_t* pixels, const PaletteEntry* palette) {
+  if (window_ == nullptr) return;
+  const double issued = latency_.on() ? nowMs() : 0;
+  const Area whole{0, 0, screenWidth, screenHeight};
+  Area changed{screenWidth, screenHeight, 0, 0};
+  const bool paletteChanged =
+      !havePicture_ || std::memcmp(palette, palette_.data(), sizeof palette_) != 0;
+  if (paletteChanged) {
+    std::memcpy(palette_.data(), palette, sizeof palette_);
+    coloursValid_ = false;
+    changed = whole;
+  } else {
+    // Only the rows and columns that changed go to the window.
+    for (int y = 0; y < screenHeight; ++y) {
+      const std::uint8_t* now = pixels + y * screenWidth;
+      const std::uint8_t* before = picture_.data() + y * screenWidth;
+      if (std::memcmp(now, before, screenWidth) == 0) continue;
+      int left = 0, right = screenWidth;
+      while (now[left] == before[left]) ++left;
+      while (now[right - 1] == before[right - 1]) --right;
+      changed = {std::min(changed.left, left), std::min(changed.top, y), std::max(changed.right, right),
+                 y + 1};
+    }
+  }
+  std::memcpy(picture_.data(), pixels, picture_.size());
+  havePicture_ = true;
+  if (!changed.empty()) show(changed, false);
+  if (latency_.on()) latency_.present(issued, nowMs());
+}
+
+// The 6-bit palette as the surface's pixel values; black stays for the borders.
+void SdlHost::buildColourTable(const SDL_PixelFormat* format) {
+  for (std::size_t i = 0; i < colours_.size(); ++i) {
+    const PaletteEntry& e = palette_[i];
+    colours_[i] = SDL_MapRGB(format, eightBitLevel(e.red), eightBitLevel(e.green), eightBitLevel(e.blue));
+  }
+  coloursFormat_ = format->format;
+  coloursValid_ = true;
+}
+
+// Draws `area` of the last picture, scaled by the largest whole factor that fits the
+// window and centred in it; `wholeWindow` also blackens the borders and sends the
+// whole surface. Each picture row is drawn once and copied for its repeated rows.
+void SdlHost::show(Area area, bool wholeWindow) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;
+  const Area whole{0, 0, screenWidth, screenHeight};
+  if (surface != lastSurface_ || surface->w != lastSurfaceWidth_ || surface->h != lastSurfaceHeight_) {
+    lastSurface_ = surface;
+    lastSurfaceWidth_ = surface->w;
+    lastSurfaceHeight_ = surface->h;
+    wholeWindow = true;
+  }
+  if (!coloursValid_ || surface->format->format != coloursFormat_) {
+    buildColourTable(surface->format);
+    area = whole;
+  }
+  if (wholeWindow) {
+    area = whole;
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  }
+  const int scale = std::max(1, std::min(surface->w / screenWidth, surface->h / screenHeight));
+  const int originX = std::max(0, (surface->w - screenWidth * scale) / 2);
+  const int originY = std::max(0, (surface->h - screenHeight * scale) / 2);
+  const int bytesPerPixel = surface->format->BytesPerPixel;
+  const int firstX = originX + area.left * scale;
+  const int endX = std::min(surface->w, originX + area.right * scale);
+  if (endX <= firstX) return;
+
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  auto* base = static_cast<std::uint8_t*>(surface->pixels);
+  for (int y = area.top; y < area.bottom; ++y) {
+    const int firstRow = originY + y * scale;
+    if (firstRow >= surface->h) break;
+    std::uint8_t* row = base + static_cast<std::ptrdiff_t>(firstRow) * surface->pitch;
+    const std::uint8_t* source = picture_.data() + y * screenWidth;
+    if (bytesPerPixel == 4) {
+      auto* out = reinterpret_cast<std::uint32_t*>(row) + firstX;
+      for (int x = area.left, dx = firstX; x < area.right; ++x) {
+        const std::uint32_t value = colours_[source[x]];
+        for (int k = 0; k < scale && dx < endX; ++k, ++dx) *out++ = value;
+      }
+    } else {
+      std::uint8_t* out = row + firstX * bytesPerPixel;
+      for (int x = area.left, dx = firstX; x < area.right; ++x) {
+        const std::uint32_t value = colours_[source[x]];
+        for (int k = 0; k < scale && dx < endX; ++k, ++dx, out += bytesPerPixel)
+          std::memcpy(out, &value, static_cast<std::size_t>(bytesPerPixel));
+      }
+    }
+    const std::size_t bytes = static_cast<std::size_t>(endX - firstX) * bytesPerPixel;
+    for (int r = 1; r < scale && firstRow + r < surface->h; ++r)
+      std::memcpy(row + r * surface->pitch + firstX * bytesPerPixel, row + firstX * bytesPerPixel, bytes);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+
+  if (wholeWindow) {
+    SDL_UpdateWindowSurface(window_);
+    return;
+  }
+  const int firstY = originY + area.top * scale;
+  SDL_Rect rect{firstX, firstY, endX - firstX,
+                std::min(surface->h, originY + area.bottom * scale) - firstY};
+  if (rect.h > 0) SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+}
+
+void SdlHost::toggleFullScreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  repaintDue_ = true;
+}
+
+// --- Events --------------------------------------------------------------------------
+
+void SdlHost::pumpEvents() {
+  stopIfSignalled();
+  SDL_PumpEvents();
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) handle(event);
+  keyEvents_.endOfBatch();
+  if (repaintDue_ && window_ != nullptr && havePicture_) show({0, 0, screenWidth, screenHeight}, true);
+  repaintDue_ = false;
+  if (window_ != nullptr) setShiftState(keyEvents_.shiftState(static_cast<std::uint16_t>(SDL_GetModState())));
+  stopIfSignalled();
+}
+
+void SdlHost::handle(const SDL_Event& event) {
+  if (event.type == wakeEvent_) {
+    sound_.closeIfIdle();
+    return;
+  }
+  if (event.type == SDL_WINDOWEVENT) {
+    switch (event.window.event) {
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_MAXIMIZED:
+        repaintDue_ = true;
+        break;
+      default:
+        break;
+    }
+  }
+  const KeyEvents::Outcome outcome = keyEvents_.handle(event);
+  if (outcome.toggleFullScreen && window_ != nullptr) toggleFullScreen();
+  if (outcome.keyDown) {
+    noteKeyDown();
+    if (latency_.on() && event.type == SDL_KEYDOWN)
+      latency_.keyDown(event.key.timestamp + sdlTicksToSteadyMs_, nowMs());
+  }
+  if (!outcome.key.empty()) pushKey(outcome.key);
+  for (const char c : outcome.typed) pushKey(characterKey(static_cast<unsigned char>(c)));
+}
+
+// Blocks in SDL's event wait (no timer, no polling); without a window there is
+// nothing to wait for but a stop signal or the timeout.
+void SdlHost::waitForEvents(int timeoutMs) {
+  stopIfSignalled();
+  if (window_ != nullptr) {
+    if (timeoutMs < 0)
+      SDL_WaitEvent(nullptr);
+    else if (timeoutMs > 0)
+      SDL_WaitEventTimeout(nullptr, timeoutMs);
+  } else if (timeoutMs != 0) {
+    pollfd wake{signalWakeFd(), POLLIN, 0};
+    poll(&wake, 1, timeoutMs);
+  }
+  pumpEvents();
+}
+
+double SdlHost::nowMs() { return steadyNowMs(); }
+
+// --- Terminal ------------------------------------------------------------------------
+
+void SdlHost::clearTextScreen() { clearTerminal(); }
+void SdlHost::writeText(std::string_view text) { writeTerminal(text); }
+bool SdlHost::terminalInteractive() { return terminalIsInteractive(); }
+
+void SdlHost::waitForTerminalKey() {
+  waitForTerminalByte();
+  stopIfSignalled();
+}
+
+// --- Sound ---------------------------------------------------------------------------
+
+void SdlHost::queueTone(int frequency, double seconds) { sound_.queue(frequency, seconds); }
+int SdlHost::tonesPending() { return sound_.pending(); }
+
+void SdlHost::waitForTones(int count) {
+  sound_.waitUntilFewer(count);
+  stopIfSignalled();
+}
+
+void SdlHost::stopSound() { sound_.stop(); }
+void SdlHost::beep() { sound_.beep(); }

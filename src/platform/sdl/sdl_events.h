@@ -1,0 +1,45 @@
+// SDL's keyboard, text, focus and window-close events turned into what the keyboard
+// service is told: keys for the buffer, key-downs, and the shift-state byte.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "platform/keyboard.h"
+
+class KeyEvents {
+ public:
+  // What one event means for the program and the host.
+  struct Outcome {
+    KeyCode key;                    // for the key buffer (empty: none)
+    std::string typed;              // typed characters in code page 437, each a key
+    bool keyDown = false;           // a key went down (modifiers alone included)
+    bool toggleFullScreen = false;  // Alt+Enter: the host's own key, not the program's
+  };
+
+  Outcome handle(const SDL_Event& event);
+  // Called once the events pending at a pump have all been handled.
+  void endOfBatch();
+  // The shift-state byte for SDL's modifier state as it stands after pumping.
+  ShiftState shiftState(std::uint16_t modState) const;
+
+  bool insertOn() const { return insertOn_; }
+
+ private:
+  Outcome keyDown(const SDL_KeyboardEvent& key);
+  Outcome typedText(const char* text);
+  Outcome closeRequest();
+
+  bool focused_ = true;
+  // Modifier key-downs that SDL makes up when the window regains focus (for keys
+  // held down in another window) come right after the focus event; until each such
+  // key is released it counts neither as a key-down nor in the shift byte.
+  bool settlingAfterFocus_ = false;
+  std::uint32_t focusGainedAt_ = 0;
+  std::uint16_t untrustedModifiers_ = 0;
+  // A key that gave its own code (Alt+letter) must not also type its character.
+  bool swallowText_ = false;
+  bool insertOn_ = false;
+  bool closeSeenInBatch_ = false;
+};

@@ -1,0 +1,61 @@
+// Tones on SDL audio: a callback renders the tone queue; without a device that
+// really plays, the queue is worked off by the clock, so waits never hang.
+#pragma once
+
+#include <SDL.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+
+#include "platform/sound.h"
+
+class SdlSound {
+ public:
+  // `drainedEvent`: an SDL event type pushed from the audio thread once the queue
+  // has run dry, so that the main loop can close the idle device (closeIfIdle).
+  explicit SdlSound(std::uint32_t drainedEvent) : drainedEvent_(drainedEvent) {}
+  ~SdlSound() { shutDown(); }
+  SdlSound(const SdlSound&) = delete;
+  SdlSound& operator=(const SdlSound&) = delete;
+
+  void queue(int frequency, double seconds);
+  int pending();
+  // Blocks until fewer than `count` tones are pending (or wake() is called).
+  void waitUntilFewer(int count);
+  void stop();
+  void beep();
+  // Closes the device once the queue has drained, so an idle editor runs no audio thread.
+  void closeIfIdle();
+  // Ends any wait at once (the program is being stopped by a signal).
+  void wake();
+  void shutDown();
+
+  static constexpr int sampleRate = 48000;
+
+ private:
+  static void callback(void* self, Uint8* stream, int length);
+  void render(std::int16_t* out, int count);  // with the mutex held
+  void advanceByClock(double nowMs);          // with the mutex held
+  bool deviceConsuming(double nowMs) const;   // with the mutex held
+  void open();
+  void consumeShadow(std::int64_t samples);
+
+  std::uint32_t drainedEvent_;
+  std::mutex mutex_;
+  std::condition_variable toneDone_;
+  ToneSynth synth_{sampleRate};
+  // The samples left of each pending tone, kept beside the synthesiser so that a
+  // wait by the clock knows when the next tone ends.
+  std::deque<std::int64_t> samplesLeft_;
+  double accountedUpToMs_ = 0;  // time up to which playing has been accounted
+  double lastCallbackMs_ = 0;
+  std::int64_t silenceSinceDrain_ = 0;
+  bool drainReported_ = true;
+  bool woken_ = false;
+
+  SDL_AudioDeviceID device_ = 0;
+  bool subsystemUp_ = false;
+  bool unavailable_ = false;  // neither a real nor the dummy device could be had
+};
