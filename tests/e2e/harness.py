@@ -6,6 +6,8 @@
 # A failing comparison saves the capture, the expected picture and their difference as
 # PNG files in OUTPUT_DIR and names the first differing pixels.
 
+import ctypes
+import ctypes.util
 import fcntl
 import os
 import re
@@ -488,6 +490,13 @@ class XServer:
             raise Failure("Xvfb did not start (see %s)" % log_path)
         self.display = ":" + number.decode().strip()
 
+    def expect_exit(self, status, timeout=DEFAULT_TIMEOUT):
+        """Waits for the program to end and checks its exit status."""
+        seen = self.wait_exit(timeout)
+        if seen != status:
+            raise Failure("the program ended with status %d, not %d; terminal:\n%s"
+                          % (seen, status, self.terminal_report()))
+
     def stop(self):
         if self.process.poll() is None:
             self.process.terminate()
@@ -505,6 +514,39 @@ def unused_display():
         if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
             return ":%d" % n
     raise Skip("no unused display number")
+
+
+def send_close_request(display, window):
+    """Sends the window a WM_DELETE_WINDOW message through Xlib (there is no window manager to do it)."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+    class XEvent(ctypes.Union):
+        _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        raise Failure("cannot open display %s" % display)
+    event = XEvent()
+    event.xclient.type = 33  # ClientMessage
+    event.xclient.window = window
+    event.xclient.message_type = x11.XInternAtom(connection, b"WM_PROTOCOLS", 0)
+    event.xclient.format = 32
+    event.xclient.data[0] = x11.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
+    x11.XSendEvent(connection, window, 0, 0, ctypes.byref(event))
+    x11.XFlush(connection)
+    x11.XCloseDisplay(connection)
 
 
 # --- The program ---------------------------------------------------------------------
@@ -583,6 +625,13 @@ class Program:
         self.terminal.wait_closed(5)
         return status
 
+    def expect_exit(self, status, timeout=DEFAULT_TIMEOUT):
+        """Waits for the program to end and checks its exit status."""
+        seen = self.wait_exit(timeout)
+        if seen != status:
+            raise Failure("the program ended with status %d, not %d; terminal:\n%s"
+                          % (seen, status, self.terminal_report()))
+
     def stop(self):
         if self.process.poll() is None:
             os.killpg(self.process.pid, signal.SIGKILL)
@@ -620,7 +669,14 @@ class Program:
         if self.process.poll() is not None:
             raise Failure("the program ended with status %d; terminal:\n%s"
                           % (self.process.returncode, self.terminal_report()))
-        w, h, raw = decode_ppm(self.x_tool("import", "-window", self.window, "-depth", "8", "ppm:-"))
+        try:
+            capture = self.x_tool("import", "-window", self.window, "-depth", "8", "ppm:-", timeout=5)
+        except Failure:
+            if self.process.poll() is not None:  # the window went away with the program
+                raise Failure("the program ended with status %d; terminal:\n%s"
+                              % (self.process.returncode, self.terminal_report()))
+            raise
+        w, h, raw = decode_ppm(capture)
         self.last_frame = Frame(w, h, raw)
         return self.last_frame
 
@@ -635,6 +691,36 @@ class Program:
                 return frame
             previous = frame
         raise Failure("the window kept changing for %.0f s" % timeout)
+
+    def wait_for(self, problem, what, timeout=DEFAULT_TIMEOUT):
+        """Waits until `problem(frame)` finds nothing wrong (returns None); on the deadline saves the capture and fails."""
+        deadline = time.monotonic() + timeout
+        while True:
+            frame = self.capture()
+            trouble = problem(frame)
+            if trouble is None:
+                return frame
+            if time.monotonic() > deadline:
+                break
+            time.sleep(0.03)
+        raise Failure(self.session.report_problem(what, trouble, frame))
+
+    def request_close(self):
+        """Asks the window to close, as a window manager does for its close button."""
+        send_close_request(self.display, int(self.window, 0))
+
+    def focus_elsewhere(self):
+        """Moves the keyboard focus to the root window, as switching to another program does."""
+        root = re.search(r"Window id: (0x[0-9a-fA-F]+)", self.x_tool("xwininfo", "-root").decode()).group(1)
+        self.x_tool("xdotool", "windowfocus", "--sync", root)
+
+    def focus(self):
+        self.x_tool("xdotool", "windowfocus", "--sync", self.window)
+
+    def resize(self, w, h):
+        """Moves the window to the screen's corner (a capture shows only what is on the screen) and resizes it."""
+        self.x_tool("xdotool", "windowmove", "--sync", self.window, "0", "0")
+        self.x_tool("xdotool", "windowsize", "--sync", self.window, str(w), str(h))
 
     def expect(self, picture, what, timeout=DEFAULT_TIMEOUT):
         """Waits until the window shows `picture`; on the deadline saves PNGs and fails."""
@@ -726,6 +812,13 @@ class Session:
         write_png(stem + "-differences.png", SCREEN_W * 3, SCREEN_H * 3, scaled(bytes(marks), SCREEN_W, SCREEN_H, 3))
         lines.append("  saved %s-seen.png, -expected.png and -differences.png (magenta: differing pixels)" % stem)
         return "\n".join(lines)
+
+    def report_problem(self, what, trouble, frame):
+        self.failures_saved += 1
+        stem = os.path.join(self.output_dir, "e2e-%s-%d" % (self.scenario, self.failures_saved))
+        w, h = frame.window_size
+        write_png(stem + "-seen.png", w, h, frame.raw)
+        return "%s: %s\n  saved %s-seen.png" % (what, trouble, stem)
 
     def close(self, keep_directories):
         for p in self.programs:

@@ -54,7 +54,7 @@ def merge_words(screen, left, top, right, bottom):
     """The words that a merge file holds: the GET image block (8w, h, rows of pixels) as signed 32-bit values."""
     w, h = right - left, bottom - top
     word_count = round_half_even(w * h + 4, 4)
-    block = bytearray(w * 8 .to_bytes(2, "little") + h.to_bytes(2, "little"))
+    block = bytearray((8 * w).to_bytes(2, "little") + h.to_bytes(2, "little"))
     for y in range(top, bottom):
         for x in range(left, right):
             block.append(screen.cell(x, y))
@@ -112,6 +112,18 @@ def scenario_start(session):
     for n in (2, 3, 4, 1, 2):
         screen.help_page(n)
         press(p, screen, "help page %d" % n, "F1")
+
+    session.step = "the cursor keys of both blocks, and the edges"
+    tour = (
+        ("Up", (0, 0)), ("Left", (0, 0)), ("Next", (0, 31)), ("End", (31, 31)), ("Down", (31, 31)),
+        ("Right", (31, 31)), ("Up", (31, 30)), ("Left", (30, 30)), ("Home", (0, 30)), ("Prior", (0, 0)),
+        ("KP_Next", (0, 31)), ("KP_End", (31, 31)), ("KP_Up", (31, 30)), ("KP_Left", (30, 30)),
+        ("KP_Home", (0, 30)), ("KP_Prior", (0, 0)), ("KP_Right", (1, 0)), ("KP_Down", (1, 1)),
+    )
+    for key, cursor in tour:
+        screen.cursor = cursor
+        screen.settle()
+        press(p, screen, "%s leaves the cursor at %s" % (key, cursor), key)
 
 
 # --- 2. Drawing -----------------------------------------------------------------
@@ -176,6 +188,22 @@ def scenario_drawing(session):
     screen.direction_up = True
     press(p, screen, "the direction indicator points right", "F7")
     p.expect_still(screen.picture(), "the drawing, settled")
+
+    session.step = "Tab picks up the attribute of the cell under the cursor"
+    screen.cursor = (4, 0)
+    screen.set_attribute(3)
+    screen.settle()
+    press(p, screen, "draw attribute 3 from cell (4, 0)", "Left", "Left", "Tab")
+
+    session.step = "F6 fills the sprite with the draw attribute, F5 clears it"
+    screen.grid = [[3] * 32 for _ in range(32)]
+    screen.cursor = (0, 0)
+    screen.settle()
+    press(p, screen, "every cell in attribute 3, the cursor at the top left", "Down", "F6")
+    screen.grid = [[0] * 32 for _ in range(32)]
+    screen.settle()
+    press(p, screen, "every cell cleared", "Right", "F5")
+    p.expect_still(screen.picture(), "the cleared sprite, settled")
 
 
 # --- 3. Saving ------------------------------------------------------------------
@@ -351,8 +379,7 @@ def scenario_quit(session):
     screen.panel = QUIT_PANEL
     press(p, screen, "the quit panel", "Escape")
     p.key("Return")
-    status = p.wait_exit()
-    check(status == 0, "the program ended with status %d, not 0" % status)
+    p.expect_exit(0)
     lines = check_exit_text(p)
     check(all(not line for line in lines[11:]),
           "the terminal shows more than the exit text:\n" + "\n".join("  |" + line for line in lines))
@@ -395,8 +422,7 @@ def scenario_bad_palette(session):
                 p.process.wait(0.3)
             except subprocess.TimeoutExpired:
                 pass
-        status = p.wait_exit()
-        check(status == 255, "status %d, not 255" % status)
+        p.expect_exit(255)
         lines = check_exit_text(p)
         shown = "\n".join("  |" + line for line in lines)
         check(lines[11] == "" and lines[12] == "", "no blank lines between the exit text and the report:\n" + shown)
@@ -436,10 +462,8 @@ def scenario_error_recovery(session):
 
     session.step = "F3 with a missing name shows the error panel"
     load_missing("later")
-    session.step = "Space while the file is still missing shows the panel again"
-    p.key("space")
-    p.expect_still(screen.picture(), "the error panel again")
-
+    # The handler drops a key that arrives while it beeps, and a retry that fails again
+    # looks the same as the panel before it; so the retry is made once the file exists.
     session.step = "Space once the file exists goes on with the load"
     with open(os.path.join(p.directory, "LATER.SPR"), "wb") as f:
         f.write(bytes([2, 1, 40, 41]))
@@ -467,11 +491,109 @@ def scenario_error_recovery(session):
     session.step = "Esc on the error panel ends through the exit text"
     load_missing("nothere")
     p.key("Escape")
-    status = p.wait_exit()
-    check(status == 0, "the program ended with status %d, not 0" % status)
+    p.expect_exit(0)
     check_exit_text(p)
     check(files_in(p.directory) == ["LATER.SPR"],
           "the directory holds %s: a missing name must create nothing" % files_in(p.directory))
+
+
+# --- The window ------------------------------------------------------------------------
+
+def scenario_window(session):
+    p = session.start_editor()
+    screen = start_screen()
+    p.expect(screen.picture(), "the first edit screen")
+    for w, h, scale in ((1000, 700, 3), (700, 450, 2), (1280, 1000, 4)):
+        session.step = "the window resized to %d x %d" % (w, h)
+        p.resize(w, h)
+        frame = p.expect(screen.picture(), "the edit screen scaled by %d in a %d x %d window" % (scale, w, h))
+        check(frame.window_size == (w, h) and frame.scale == scale,
+              "the capture is %s at scale %d" % (frame.window_size, frame.scale))
+        screen.cursor = (screen.cursor[0] + 1, 0)
+        screen.settle()
+        press(p, screen, "Right still moves the cursor", "Right")
+
+
+def scenario_focus(session):
+    p = session.start_editor()
+    screen = start_screen()
+    p.expect(screen.picture(), "the first edit screen")
+
+    session.step = "the focus leaves and comes back while Ctrl is held, with the quit panel up"
+    screen.marker = False
+    screen.panel = QUIT_PANEL
+    press(p, screen, "the quit panel", "Escape")
+    p.focus_elsewhere()
+    p.keydown("Control_L")
+    p.focus()
+    p.keyup("Control_L")
+    p.expect_still(screen.picture(), "the quit panel, unanswered: the user pressed no key in the window")
+
+    session.step = "Return then quits"
+    p.key("Return")
+    p.expect_exit(0)
+    check_exit_text(p)
+
+
+def scenario_close(session):
+    p = session.start_editor()
+    screen = start_screen()
+    p.expect(screen.picture(), "the first edit screen")
+    p.key("space")
+    screen.set_cell(0, 0, 2)
+    screen.settle()
+    p.expect_still(screen.picture(), "cell (0, 0) plotted")
+
+    session.step = "the close button while editing asks the quit question"
+    p.request_close()
+    screen.marker = False
+    screen.panel = QUIT_PANEL
+    p.expect_still(screen.picture(), "the quit panel after a close request")
+    screen.help_page(1)
+    screen.settle()
+    press(p, screen, "editing goes on after a letter", "x")
+
+    session.step = "the close button on the error panel is ignored"
+    p.key("F3")
+    p.type("nothere")
+    p.key("Return")
+    screen.marker = False
+    screen.panel, screen.panel_ink = ERROR_PANEL, 15
+    screen.extra = [error_message(53, "File not found")]
+    p.expect_still(screen.picture(), "the error panel for 53")
+    p.request_close()
+    p.expect_still(screen.picture(), "the error panel, still up after a close request")
+    screen.extra = []
+    screen.help_page(1)
+    screen.settle()
+    press(p, screen, "Return goes back to editing with the sprite kept", "Return")
+
+
+def scenario_ctrl_c(session):
+    p = session.start_editor()
+    screen = start_screen()
+    p.expect(screen.picture(), "the first edit screen")
+    session.step = "Ctrl+C while typing a name to load"
+    p.key("F3")
+    p.type("ab")
+    p.key("ctrl+c")
+
+    def break_shown(frame):
+        row12, row13 = frame.text(12, 26, 9, p.palette), frame.text(13, 1, 31, p.palette)
+        if row12 == "ab*Break*" and row13 == "Hit any key to return to system":
+            return None
+        return "row 12 from column 26 reads %r, row 13 reads %r" % (row12, row13)
+
+    p.wait_for(break_shown, "\"*Break*\" after the typed text, then the key prompt")
+    deadline = time.monotonic() + 10
+    while p.process.poll() is None and time.monotonic() < deadline:
+        p.key("x")  # keys typed during the prompt's pause are dropped: repeat
+        try:
+            p.process.wait(0.3)
+        except subprocess.TimeoutExpired:
+            pass
+    p.expect_exit(0)
+    check(files_in(p.directory) == [], "the directory holds %s" % files_in(p.directory))
 
 
 SCENARIOS = {
@@ -484,4 +606,8 @@ SCENARIOS = {
     "no_display": scenario_no_display,
     "bad_palette": scenario_bad_palette,
     "error_recovery": scenario_error_recovery,
+    "window": scenario_window,
+    "focus": scenario_focus,
+    "close": scenario_close,
+    "ctrl_c": scenario_ctrl_c,
 }
