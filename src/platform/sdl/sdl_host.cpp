@@ -261,11 +261,17 @@ void SdlHost::toggleFullScreen() {
 
 // --- Events --------------------------------------------------------------------------
 
-void SdlHost::pumpEvents() {
+void SdlHost::pumpEvents() { takeEvents(true); }
+
+// Moves SDL's pending events into the keyboard service. SDL_PollEvent would pump
+// once more for every event; one pump, then taking the queue as it stands, costs
+// the X server round trips only once (this runs many times a second while a Shift
+// key is held).
+void SdlHost::takeEvents(bool pump) {
   stopIfSignalled();
-  SDL_PumpEvents();
+  if (pump) SDL_PumpEvents();
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) handle(event);
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
   keyEvents_.endOfBatch();
   if (repaintDue_ && window_ != nullptr && havePicture_) show({0, 0, screenWidth, screenHeight}, true);
   repaintDue_ = false;
@@ -306,16 +312,17 @@ void SdlHost::handle(const SDL_Event& event) {
 // nothing to wait for but a stop signal or the timeout.
 void SdlHost::waitForEvents(int timeoutMs) {
   stopIfSignalled();
+  bool pumped = false;  // SDL's wait pumps before it reports an event
   if (window_ != nullptr) {
     if (timeoutMs < 0)
-      SDL_WaitEvent(nullptr);
+      pumped = SDL_WaitEvent(nullptr) != 0;
     else if (timeoutMs > 0)
-      SDL_WaitEventTimeout(nullptr, timeoutMs);
+      pumped = SDL_WaitEventTimeout(nullptr, timeoutMs) != 0;
   } else if (timeoutMs != 0) {
     pollfd wake{signalWakeFd(), POLLIN, 0};
     poll(&wake, 1, timeoutMs);
   }
-  pumpEvents();
+  takeEvents(!pumped);
 }
 
 double SdlHost::nowMs() { return steadyNowMs(); }

@@ -77,6 +77,7 @@ class SdlHost final : public Host {
     int left, top, right, bottom;  // picture pixels, right and bottom exclusive
     bool empty() const { return left >= right || top >= bottom; }
   };
+  void takeEvents(bool pump);
   void handle(const SDL_Event& event);
   void toggleFullScreen();
   void show(Area area, bool wholeWindow);
