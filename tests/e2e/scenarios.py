@@ -276,6 +276,33 @@ def scenario_saving(session):
     check_file(p.directory, "FROG.BAS", merge_file_bytes(word_count, words))
     check(files_in(p.directory) == ["FROG.BAS", "FROG.SPR"], "the directory holds %s" % files_in(p.directory))
 
+    session.step = "Esc in either stage of the dialog writes nothing and leaves no outline"
+    for keys in (("F2", "Escape"), ("F2", "Return", "Escape")):
+        screen.help_page(1)
+        screen.settle()
+        press(p, screen, "the edit screen after %s" % ", ".join(keys), *keys)
+    p.expect_still(screen.picture(), "the edit screen after giving up twice")
+    check(files_in(p.directory) == ["FROG.BAS", "FROG.SPR"], "the directory holds %s" % files_in(p.directory))
+
+    session.step = "the selection narrowed as far as it goes, then saved over FROG.SPR"
+    screen.marker = False
+    screen.panel, screen.panel_ink = SAVE_PANEL_1, 8
+    screen.outline = (31, 31, 32, 32)
+    press(p, screen, "the outline around the single cell (31, 31)",
+          "F2", *["Right"] * 32, "Left", *["Down"] * 32, "Up")
+    screen.panel, screen.panel_ink = SAVE_PANEL_2, 15
+    press(p, screen, "save panel 2", "Return")
+    screen.extra = [file_name_prompt(".SPR(loadable)")]
+    press(p, screen, "the file-name prompt", "F6")
+    p.type("FROG")
+    p.key("Return")
+    screen.extra = []
+    screen.outline = None
+    screen.help_page(1)
+    screen.settle()
+    p.expect_still(screen.picture(), "the edit screen after the third save")
+    check_file(p.directory, "FROG.SPR", bytes([1, 1, 27]))
+
 
 # --- 4. Loading -----------------------------------------------------------------
 
@@ -497,6 +524,61 @@ def scenario_error_recovery(session):
           "the directory holds %s: a missing name must create nothing" % files_in(p.directory))
 
 
+def scenario_save_errors(session):
+    p = session.start_editor()
+    screen = start_screen()
+    p.expect(screen.picture(), "the first edit screen")
+    p.key("space")
+    screen.set_cell(0, 0, 2)
+    screen.settle()
+    p.expect_still(screen.picture(), "cell (0, 0) plotted")
+
+    def error_panel(code, message):
+        screen.marker = False
+        screen.panel, screen.panel_ink = ERROR_PANEL, 15
+        screen.extra = [error_message(code, message)]
+        p.expect_still(screen.picture(), "the error panel for %d, %s" % (code, message))
+
+    session.step = "a merge file with an empty name"
+    p.key("F2", "Return", "F5", "Return")
+    screen.outline = (0, 0, 32, 32)
+    error_panel(52, "Bad file name or number")
+    screen.extra = []
+    screen.outline = None
+    screen.help_page(1)
+    screen.settle()
+    press(p, screen, "Return: the edit screen redrawn, the message over the grid gone", "Return")
+    check(files_in(p.directory) == [], "the directory holds %s" % files_in(p.directory))
+
+    for name, folder, written, expected in (
+            ("nodir/frog", "nodir", "FROG.SPR", spr_bytes(screen, 0, 0, 32, 32)),
+            ("later/frog.bas", "later", "FROG.BAS", merge_file_bytes(*merge_words(screen, 0, 0, 32, 32)))):
+        session.step = "saving as %s before the directory exists" % name
+        p.key("F2", "Return", "F5" if name.endswith(".bas") else "F6")
+        p.type(name)
+        p.key("Return")
+        screen.outline = (0, 0, 32, 32)
+        error_panel(76, "Path not found")
+        check(folder not in files_in(p.directory), "the directory holds %s" % files_in(p.directory))
+
+        session.step = "Space once the directory %s exists finishes the save" % folder
+        os.mkdir(os.path.join(p.directory, folder))
+        screen.extra = []
+        screen.outline = None
+        screen.panel = None  # which help page follows a retried save is not fixed
+        screen.settle()
+        press(p, screen, "the dialog finished: outline gone, the sprite unchanged", "space")
+        p.expect_still(screen.picture(), "the edit screen after the retried save")
+        check_file(os.path.join(p.directory, folder), written, expected)
+        check(files_in(os.path.join(p.directory, folder)) == [written],
+              "%s holds %s" % (folder, files_in(os.path.join(p.directory, folder))))
+        session.step = "a cancelled quit brings back help page 1"
+        screen.help_page(1)
+        p.key("Escape", "x")
+        p.expect_still(screen.picture(), "help page 1 after a cancelled quit")
+    check(files_in(p.directory) == ["later", "nodir"], "the directory holds %s" % files_in(p.directory))
+
+
 # --- The window ------------------------------------------------------------------------
 
 def scenario_window(session):
@@ -606,6 +688,7 @@ SCENARIOS = {
     "no_display": scenario_no_display,
     "bad_palette": scenario_bad_palette,
     "error_recovery": scenario_error_recovery,
+    "save_errors": scenario_save_errors,
     "window": scenario_window,
     "focus": scenario_focus,
     "close": scenario_close,

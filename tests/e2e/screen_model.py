@@ -184,8 +184,12 @@ def file_name_prompt(label):
 
 
 def error_message(code, message):
-    """The error panel's code and message over its 17 rows in attribute 15."""
+    """The error panel's code and message in attribute 15: a message longer than the 15
+    columns left of row 20 from column 26 starts over the grid at row 21, column 1."""
     def draw(p):
         p.text(17, 36, number_text(code), 15)
-        p.text(20, 26, message, 15)
+        if len(message) <= 15:
+            p.text(20, 26, message, 15)
+        else:
+            p.text(21, 1, message, 15)
     return draw
