@@ -1,5 +1,6 @@
-// Tests of the SDL host's pure parts: the key table, the shift byte, typed text in
-// code page 437, the event rules (Alt+letter, focus, close, Alt+Enter), colour levels.
+// Tests of the SDL host's parts that need no window: the key table, the shift byte,
+// typed text in code page 437, the event rules (Alt+letter, focus, close, Alt+Enter),
+// colour levels, and the tone queue on SDL's dummy audio driver.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_sound.h"
 
 namespace {
 
@@ -389,6 +391,33 @@ TEST(ColourLevels, SixBitLevelsScaleTo255Rounded) {
   for (int v = 0; v < 64; ++v) {
     EXPECT_EQ(eightBitLevel(v), static_cast<int>(std::lround(v * 255.0 / 63.0))) << v;
   }
+}
+
+// --- Tones ----------------------------------------------------------------------
+
+// On SDL's dummy driver (no sound card needed): tones count as pending until they
+// have played, waits end once they have, and stopping drops the queue at once.
+TEST(SdlSoundQueue, TonesPlayOutAndStopDropsThem) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SdlSound sound(SDL_RegisterEvents(1));
+  sound.queue(1000, 2.0);
+  sound.queue(0, 2.0);
+  sound.queue(440, 0.0);  // no samples: not a tone
+  EXPECT_EQ(sound.pending(), 2);
+  sound.stop();
+  EXPECT_EQ(sound.pending(), 0);
+
+  for (int i = 0; i < 3; ++i) sound.queue(1500, 0.01);
+  sound.waitUntilFewer(2);
+  EXPECT_LT(sound.pending(), 2);
+  sound.waitUntilFewer(1);
+  EXPECT_EQ(sound.pending(), 0);
+
+  sound.beep();  // the tone and the silence after it
+  EXPECT_GE(sound.pending(), 1);
+  sound.waitUntilFewer(1);
+  EXPECT_EQ(sound.pending(), 0);
+  sound.shutDown();
 }
 
 }  // namespace

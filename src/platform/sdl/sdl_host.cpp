@@ -134,8 +134,18 @@ bool SdlHost::openGraphicsScreen() {
   lastSurface_ = nullptr;
   coloursValid_ = false;
   sdlTicksToSteadyMs_ = nowMs() - static_cast<double>(SDL_GetTicks64());
+  ignoreMouse();
   SDL_StartTextInput();
   return true;
+}
+
+// The editor is driven by the keyboard alone: SDL drops mouse events (and input
+// method compositions, of which only the finished text counts) itself, so a mouse
+// moving over the window does not wake the program.
+void SdlHost::ignoreMouse() {
+  for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
+                            SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION, SDL_TEXTEDITING})
+    SDL_EventState(type, SDL_IGNORE);
 }
 
 void SdlHost::closeGraphicsScreen() {

@@ -80,6 +80,7 @@ class SdlHost final : public Host {
   void takeEvents(bool pump);
   void handle(const SDL_Event& event);
   void toggleFullScreen();
+  static void ignoreMouse();
   void show(Area area, bool wholeWindow);
   void buildColourTable(const SDL_PixelFormat* format);
   void stopIfSignalled();
