@@ -306,10 +306,17 @@ def scenario_saving(session):
 
 # --- 4. Loading -----------------------------------------------------------------
 
+def full_pattern(x, y):
+    return (7 * x + 3 * y + 32) % 256
+
+
 def scenario_loading(session):
-    # A 3 x 2 sprite, stored column by column, on disk under a lower-case name.
+    # A 3 x 2 sprite, stored column by column, on disk under a lower-case name; a whole
+    # grid whose cells differ along both axes; a file shorter than its header.
     sprite = bytes([3, 2, 40, 41, 42, 43, 44, 45])
-    p = session.start_editor(files={"pic.spr": sprite})
+    full = bytes([32, 32] + [full_pattern(x, y) for x in range(32) for y in range(32)])
+    short = bytes([2, 2, 50])
+    p = session.start_editor(files={"pic.spr": sprite, "FULL.SPR": full, "short.spr": short})
     screen = start_screen()
     p.expect(screen.picture(), "the first edit screen")
 
@@ -348,8 +355,34 @@ def scenario_loading(session):
     screen.settle()
     press(p, screen, "the sprite at (2, 3), the cells around it kept", "Return")
     p.expect_still(screen.picture(), "the loaded sprite, settled")
-    check(files_in(p.directory) == ["pic.spr"], "the directory holds %s" % files_in(p.directory))
-    check(read(p.directory, "pic.spr") == sprite, "loading changed the file")
+
+    session.step = "a 32 x 32 file replaces the grid at once"
+    p.key("F3")
+    p.type("full")
+    p.key("Return")
+    screen.grid = [[full_pattern(x, y) for y in range(32)] for x in range(32)]
+    screen.settle()
+    p.expect_still(screen.picture(), "the whole grid loaded column by column, help page 1, no placement")
+
+    session.step = "a file shorter than its header loads zeros for the missing cells"
+    p.key("F3")
+    p.type("short")
+    p.key("Return")
+    screen.marker = False
+    screen.panel = PLACEMENT_PANEL
+    screen.outline = (0, 0, 2, 2)
+    p.expect(screen.picture(), "the placement of a 2 x 2 sprite")
+    for x, y, a in ((0, 0, 50), (0, 1, 0), (1, 0, 0), (1, 1, 0)):
+        screen.set_cell(x, y, a)
+    screen.outline = None
+    screen.help_page(1)
+    screen.settle()
+    press(p, screen, "Esc loads the sprite in place as Return does", "Escape")
+    p.expect_still(screen.picture(), "the short sprite, settled")
+    check(files_in(p.directory) == ["FULL.SPR", "pic.spr", "short.spr"],
+          "the directory holds %s" % files_in(p.directory))
+    check(read(p.directory, "pic.spr") == sprite and read(p.directory, "short.spr") == short,
+          "loading changed a file")
 
 
 # --- 5. Palette file --------------------------------------------------------------
