@@ -6,7 +6,7 @@ import subprocess
 import time
 
 from harness import Failure, unused_display
-from screen_model import (EXIT_TEXT_HEAD, EXIT_TEXT_TAIL, ERROR_PANEL, HELP_PAGES, LOAD_PANEL, MERGE_CLOSING,
+from screen_model import (EXIT_TEXT_HEAD, EXIT_TEXT_TAIL, ERROR_PANEL, LOAD_PANEL, MERGE_CLOSING,
                           MERGE_HEADER, PLACEMENT_PANEL, QUIT_PANEL, SAVE_PANEL_1, SAVE_PANEL_2, EditScreen,
                           error_message, file_name_prompt, number_text)
 
