@@ -19,3 +19,34 @@ cmake --build "$here/build-asan" -j"$jobs"
 echo "== tests under the sanitizers"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$here/build-asan" --output-on-failure -j"$jobs" -LE e2e
+
+echo "== fuzz targets (libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer, 20 s each)"
+"$here/scripts/deps.sh" clang libclang-rt-14-dev
+cmake -S "$here" -B "$here/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNOKE_WERROR=ON \
+  -DVARNOKE_FUZZ=ON -DVARNOKE_TESTS=OFF -DVARNOKE_BENCH=OFF >/dev/null
+cmake --build "$here/build-fuzz" -j"$jobs" --target fuzz_targets
+# Each target starts from its seed corpus in the repository and keeps what it finds in
+# a scratch corpus; a finding is saved in build-fuzz/findings and fails the step.
+fuzz_scratch="$(mktemp -d)"
+mkdir -p "$here/build-fuzz/findings"
+fuzz_pids=()
+for target in fuzz_palette fuzz_spr_load fuzz_names fuzz_input_line fuzz_print; do
+  mkdir -p "$fuzz_scratch/$target"
+  "$here/build-fuzz/fuzz/$target" -max_total_time=20 -print_final_stats=0 \
+    -artifact_prefix="$here/build-fuzz/findings/$target-" "$fuzz_scratch/$target" "$here/fuzz/corpus/$target" \
+    >"$fuzz_scratch/$target.log" 2>&1 &
+  fuzz_pids+=("$target:$!")
+done
+fuzz_failed=0
+for entry in "${fuzz_pids[@]}"; do
+  target="${entry%%:*}"
+  if wait "${entry##*:}"; then
+    echo "$target: $(grep -E '^Done' "$fuzz_scratch/$target.log" || echo done)"
+  else
+    echo "$target: FINDING (log below; the input is in $here/build-fuzz/findings)"
+    tail -n 40 "$fuzz_scratch/$target.log"
+    fuzz_failed=1
+  fi
+done
+rm -rf "$fuzz_scratch"
+[ "$fuzz_failed" -eq 0 ]
