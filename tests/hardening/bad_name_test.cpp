@@ -1,0 +1,112 @@
+// Names that a user can type at the save prompt, run through the real save dialog:
+// too long, with each forbidden character, a drive letter, through a missing
+// directory, naming a directory or a read-only file, with non-ASCII characters.
+// A name the file service refuses brings up the error panel with its code and
+// creates nothing; one it takes is saved under its 8.3 form.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "hardening_run.h"
+#include "platform/files.h"
+
+namespace {
+
+struct RefusedName {
+  const char* name;
+  std::string typed;
+  int code;
+  const char* message;
+};
+void PrintTo(const RefusedName& c, std::ostream* os) { *os << c.name; }
+
+std::vector<RefusedName> refusedNames() {
+  std::vector<RefusedName> cases = {
+      {"DriveLetter", "A:FROG", 68, "Device unavailable"},
+      {"DriveLetterWithPath", "c:\\GAMES\\FROG", 68, "Device unavailable"},
+      {"MissingDirectory", "NODIR/FROG", 76, "Path not found"},
+      {"MissingDirectoryWithBackslash", "NODIR\\FROG", 76, "Path not found"},
+      {"MissingDirectoryBelowOne", "SUB/NODIR/FROG", 76, "Path not found"},
+      {"FileAsDirectory", "EARLIER/FROG", 76, "Path not found"},
+      {"NamingADirectory", "sub", 75, "Path/File access error"},
+      {"SecondPoint", "FROG.BAS.BAK", 64, "Bad file name"},
+      {"Wildcard", "FR*G", 64, "Bad file name"},
+      {"QuestionMark", "FRO?", 64, "Bad file name"},
+  };
+  const std::string forbidden = "\"+,:;<=>[]|";
+  for (char c : forbidden) {
+    cases.push_back({"Forbidden", std::string("FR") + c + "OG", 64, "Bad file name"});
+  }
+  return cases;
+}
+
+class RefusedSaveName : public HardeningRun, public ::testing::WithParamInterface<RefusedName> {};
+
+TEST_P(RefusedSaveName, ShowsTheErrorPanelAndCreatesNothing) {
+  const RefusedName& c = GetParam();
+  std::filesystem::create_directory(directory_ / "SUB");
+  writeFile("EARLIER", "kept\r\n");
+  EXPECT_EQ(run(saveScript(keys::f5, c.typed).idle()), std::nullopt);
+  EXPECT_TRUE(showsErrorPanel(c.code, c.message));
+  EXPECT_EQ(fileNames(), (std::vector<std::string>{"EARLIER", "SUB"}));
+  EXPECT_TRUE(std::filesystem::is_empty(directory_ / "SUB"));
+  EXPECT_EQ(readFile("EARLIER"), "kept\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, RefusedSaveName, ::testing::ValuesIn(refusedNames()), [](const auto& param) {
+  std::string name = param.param.name;
+  if (name == "Forbidden") name += std::to_string(param.index);
+  return name;
+});
+
+using SaveName = HardeningRun;
+
+// 255 characters, the most the line input takes, without a point: the ninth
+// character starts the extension, which is cut to 3.
+TEST_F(SaveName, TwoHundredFiftyFiveCharactersSaveUnderTheir83Form) {
+  std::string typed;
+  for (int i = 0; i < 255; ++i) typed += static_cast<char>('a' + i % 26);
+  EXPECT_EQ(run(saveScript(keys::f5, typed, 0, 0, 1, 1)), std::nullopt);
+  EXPECT_EQ(host_.beeps, 0);
+  EXPECT_EQ(fileNames(), std::vector<std::string>{"ABCDEFGH.IJK"});
+}
+
+// An SPR name without a point gets ".SPR" after its 255 characters; the part
+// before the point is cut to 8.
+TEST_F(SaveName, TwoHundredFiftyFiveCharactersAsAnSprFile) {
+  const std::string typed(255, 'Z');
+  EXPECT_EQ(run(saveScript(keys::f6, typed, 0, 0, 1, 1)), std::nullopt);
+  EXPECT_EQ(host_.beeps, 0);
+  EXPECT_EQ(fileNames(), std::vector<std::string>{"ZZZZZZZZ.SPR"});
+  EXPECT_EQ(readFile("ZZZZZZZZ.SPR"), (std::string{1, 1, static_cast<char>(startPattern(0, 0))}));
+}
+
+// Characters above 127 are neither forbidden nor letters of the upper-case rule:
+// they stay as typed, and the same name finds the file again in either case.
+TEST_F(SaveName, NonAsciiCharactersStayAsTyped) {
+  const std::string typed = "fr\xb0g\xe1.spr";
+  EXPECT_EQ(run(saveScript(keys::f6, typed, 0, 0, 1, 1).then(loadScript("FR\xb0G\xe1.SPR")).key(keys::enter)),
+            std::nullopt);
+  EXPECT_EQ(host_.beeps, 0);
+  EXPECT_EQ(fileNames(), std::vector<std::string>{"FR\xb0G\xe1.SPR"});
+  EXPECT_EQ(readFile("FR\xb0G\xe1.SPR"), (std::string{1, 1, static_cast<char>(startPattern(0, 0))}));
+}
+
+TEST_F(SaveName, ReadOnlyFileIsRefusedAndKept) {
+  if (geteuid() == 0) {
+    GTEST_SKIP() << "running as root, for whom a read-only file is still writable; the refused open "
+                    "is covered by the file-fault tests";
+  }
+  writeFile("LOCKED.BAS", "kept\r\n");
+  ::chmod((directory_ / "LOCKED.BAS").c_str(), 0444);
+  EXPECT_EQ(run(saveScript(keys::f5, "locked.bas").idle()), std::nullopt);
+  EXPECT_TRUE(showsErrorPanel(75, "Path/File access error"));
+  EXPECT_EQ(fileNames(), std::vector<std::string>{"LOCKED.BAS"});
+  EXPECT_EQ(readFile("LOCKED.BAS"), "kept\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// A real full disk: a 64 KiB tmpfs mounted in the test's directory and filled, then
+// saves into it through the whole program. Needs root and the right to mount;
+// skipped with a message elsewhere.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "hardening_run.h"
+#include "platform/files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string earlierContent = "an earlier file of the same name\r\n";
+
+class FullDisk : public HardeningRun {
+ protected:
+  void SetUp() override {
+    HardeningRun::SetUp();
+    if (geteuid() != 0) GTEST_SKIP() << "not running as root: no tmpfs can be mounted for a real full disk";
+    disk_ = directory_ / "DISK";
+    fs::create_directory(disk_);
+    if (::mount("varnoke-full", disk_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755") != 0) {
+      const int error = errno;
+      GTEST_SKIP() << "mounting a tmpfs is not allowed here (" << std::strerror(error) << ")";
+    }
+    mounted_ = true;
+  }
+  void TearDown() override {
+    if (mounted_) ::umount2(disk_.c_str(), MNT_DETACH);
+    HardeningRun::TearDown();
+  }
+
+  // Writes the earlier file, then fills what is left of the disk.
+  void fillDisk() {
+    {
+      std::ofstream earlier(disk_ / "SPRITE.BAS", std::ios::binary);
+      earlier << earlierContent;
+    }
+    const std::string block(4096, 'f');
+    std::FILE* filler = std::fopen((disk_ / "FILLER").c_str(), "wb");
+    ASSERT_NE(filler, nullptr);
+    std::setvbuf(filler, nullptr, _IONBF, 0);
+    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size()) {
+    }
+    std::fputc('f', filler);
+    while (std::fputc('f', filler) != EOF) {
+    }
+    std::fclose(filler);
+  }
+
+  std::vector<std::string> diskFiles() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(disk_)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path disk_;
+  bool mounted_ = false;
+};
+
+TEST_F(FullDisk, SaveRaises61AndLeavesTheEarlierFile) {
+  fillDisk();
+  const Script save = saveScript(keys::f5, "disk/sprite.bas");
+
+  EXPECT_EQ(run(Script(save).idle()), std::nullopt);
+  EXPECT_TRUE(showsErrorPanel(61, "Disk full"));
+
+  startOver();
+  EXPECT_EQ(run(Script(save).idle().key(keys::enter)), std::nullopt);
+  EXPECT_EQ(host_.beeps, 3);
+  EXPECT_TRUE(backInEditMode());
+  EXPECT_TRUE(gridIs(patternGrid()));
+  std::ifstream earlier(disk_ / "SPRITE.BAS", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), std::istreambuf_iterator<char>()), earlierContent);
+  EXPECT_EQ(diskFiles(), (std::vector<std::string>{"FILLER", "SPRITE.BAS"})) << "a temporary was left";
+
+  // Once there is room again, the same save goes through.
+  fs::remove(disk_ / "FILLER");
+  startOver();
+  EXPECT_EQ(run(save), std::nullopt);
+  EXPECT_EQ(host_.beeps, 0);
+  EXPECT_EQ(diskFiles(), std::vector<std::string>{"SPRITE.BAS"});
+  EXPECT_GT(fs::file_size(disk_ / "SPRITE.BAS"), earlierContent.size());
+}
+
+TEST_F(FullDisk, SprSaveRaises61AndLeavesTheEarlierFile) {
+  {
+    std::ofstream earlier(disk_ / "SPRITE.SPR", std::ios::binary);
+    earlier << earlierContent;
+  }
+  fillDisk();
+  EXPECT_EQ(run(saveScript(keys::f6, "disk\\sprite").idle().key(keys::enter)), std::nullopt);
+  EXPECT_EQ(host_.beeps, 3);
+  EXPECT_TRUE(backInEditMode());
+  std::ifstream earlier(disk_ / "SPRITE.SPR", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), std::istreambuf_iterator<char>()), earlierContent);
+  EXPECT_EQ(diskFiles(), (std::vector<std::string>{"FILLER", "SPRITE.BAS", "SPRITE.SPR"}));
+}
+
+}  // namespace
