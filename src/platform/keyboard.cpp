@@ -25,16 +25,20 @@ std::uint64_t shiftReads = 0;
 bool previousPollEmpty = false;
 std::uint64_t changeCountAtPreviousPoll = 0;
 ShiftState shiftAtPreviousPoll = 0;
+std::uint64_t shiftReadsAtPreviousPoll = 0;
 // When the previous paced shift-state read returned.
 double previousPacedReadMs = -refreshMs;
 
 bool shiftKeyHeld() { return (shiftState & heldShiftKeys) != 0; }
 
 // Nothing can have changed for the program since its previous empty poll: it saw
-// the same screen and the same shift byte, and no Shift key makes it plot.
+// the same screen and the same shift byte, and no Shift key makes it plot. A held
+// Shift counts only for a program that reads the shift byte between its polls (the
+// edit loop); a wait for a key alone (a dialog, the line input) gets nothing from it.
 bool pollWouldFindNothingNew() {
+  const bool shiftMakesItPlot = shiftKeyHeld() && shiftReads != shiftReadsAtPreviousPoll;
   return previousPollEmpty && displayChangeCount() == changeCountAtPreviousPoll &&
-         shiftState == shiftAtPreviousPoll && !shiftKeyHeld();
+         shiftState == shiftAtPreviousPoll && !shiftMakesItPlot;
 }
 
 KeyCode takeKey() {
@@ -60,6 +64,7 @@ KeyCode readKey() {
   previousPollEmpty = key.empty();
   changeCountAtPreviousPoll = displayChangeCount();
   shiftAtPreviousPoll = shiftState;
+  shiftReadsAtPreviousPoll = shiftReads;
   return key;
 }
 
@@ -97,5 +102,6 @@ void resetKeyboard() {
   previousPollEmpty = false;
   changeCountAtPreviousPoll = 0;
   shiftAtPreviousPoll = 0;
+  shiftReadsAtPreviousPoll = 0;
   previousPacedReadMs = -refreshMs;
 }

@@ -139,6 +139,21 @@ TEST_F(KeyboardTest, PollsWhileAShiftKeyIsHeldNeverBlockAndArePacedToTheRefresh)
   }
 }
 
+TEST_F(KeyboardTest, AShiftKeyHeldWhileOnlyKeysArePolledStillLetThePollBlock) {
+  // A dialog or the line input waits for a key without looking at the shift byte:
+  // a Shift held for a capital letter brings nothing new, so the wait must not spin.
+  for (const ShiftState held : {shiftBits::leftShift, shiftBits::rightShift}) {
+    resetKeyboard();
+    HeadlessHost h;
+    setHost(h);
+    h.setScript({script::shift(held, 1000), script::key(characterKey('A'))});
+    EXPECT_EQ(readKey(), "");
+    EXPECT_EQ(readKey(), "A");
+    EXPECT_EQ(h.eventWaits, 1);
+    setHost(headless);
+  }
+}
+
 TEST_F(KeyboardTest, ShiftStateReadsWithoutShiftHeldDoNotWait) {
   headless.setScript({script::shift(shiftBits::alt | shiftBits::control, 3)});
   for (int i = 0; i < 3; ++i) EXPECT_EQ(readShiftState(), shiftBits::alt | shiftBits::control);
