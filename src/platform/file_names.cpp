@@ -250,15 +250,20 @@ int matchFileNames(std::string_view name, std::vector<std::string>& paths) {
     return 0;
   }
   const bool wildcards = pattern.find_first_of("*?") != std::string::npos;
-  std::vector<std::string> entries;
-  if (const int code = listDirectory(directory, entries)) return code;
-  if (entries.empty() && !wildcards) {
-    // An unlistable directory: the name can still be there as typed.
+  if (!wildcards) {
+    // One name is one file: the entry that opening the name finds, and no other
+    // host entry that differs from it in case only.
+    std::string entry;
+    bool exists = false;
+    if (const int code = findEntry(directory, pattern, entry, exists)) return code;
+    // In an unlistable directory the name can still be there as typed.
     struct stat info {};
-    const std::string path = joinPath(directory, pattern);
-    if (::lstat(path.c_str(), &info) == 0) paths.push_back(path);
+    const std::string path = joinPath(directory, entry);
+    if (exists || ::lstat(path.c_str(), &info) == 0) paths.push_back(path);
     return 0;
   }
+  std::vector<std::string> entries;
+  if (const int code = listDirectory(directory, entries)) return code;
   for (const std::string& entry : entries) {
     if (!fieldsMatch(pattern, upperAscii(entry))) continue;
     const std::string path = joinPath(directory, entry);

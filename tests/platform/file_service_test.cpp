@@ -503,6 +503,32 @@ TEST_F(FileServiceTest, DeleteMatchesWildcardsAsDosDoes) {
   EXPECT_TRUE(entries(dir / "E.SPR").empty());
 }
 
+// Two host names that differ in case only are one DOS name: deleting it removes the
+// one file that opening it finds, and the other keeps its bytes.
+TEST_F(FileServiceTest, DeleteRemovesOnlyTheFileThatOpenFinds) {
+  put("PALETTE", "");
+  put("palette", "4,63\r\n");
+  openFile("palette", 1, FileMode::input);
+  EXPECT_TRUE(endOfFile(1));  // the empty one: spelt as the normalised name
+  closeFile(1);
+  deleteFile("palette");
+  EXPECT_EQ(entries(), (std::set<std::string>{"palette"}));
+  EXPECT_EQ(contents("palette"), "4,63\r\n");
+
+  put("Frog.spr", "a");
+  put("frog.SPR", "b");
+  openFile("FROG.SPR", 1, FileMode::random, 1, true);
+  const std::uint8_t opened = readRecord(1);
+  closeFile(1);
+  deleteFile("frog.spr");
+  // Neither is spelt as the normalised name; the one left is the one not opened.
+  const std::set<std::string> left = entries();
+  ASSERT_EQ(left.size(), 2u);
+  const std::string kept = left.count("Frog.spr") ? "Frog.spr" : "frog.SPR";
+  EXPECT_EQ(contents(kept), opened == 'a' ? "b" : "a");
+  EXPECT_TRUE(recorder.codes.empty());
+}
+
 TEST_F(FileServiceTest, ARefusedDeleteRaises75AndTheFileStays) {
   put("PALETTE", "");
   setFileFaultHook([](FileOperation operation, std::string_view) {
