@@ -93,6 +93,8 @@ std::string fatalReport(int code, int line) {
 // One key, from the window while the graphics screen is shown, else from the terminal.
 void waitForOneKey() {
   if (screenMode() == ScreenMode::graphics) {
+    // Keys still in the window's events were typed ahead too.
+    host().pumpEvents();
     clearKeyBuffer();
     while (readKey().empty()) {
       // readKey waits on the host's events when nothing new can have come.

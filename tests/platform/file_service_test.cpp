@@ -932,6 +932,17 @@ TEST_F(ProgramEndTest, OnTheGraphicsScreenTheKeyComesFromTheWindow) {
   EXPECT_EQ(textCursor().column, 1);
 }
 
+// Keys typed before the prompt but not yet taken from the window's events are typed
+// ahead as well: they are dropped, and only the key after them ends the wait.
+TEST_F(ProgramEndTest, KeysStillInTheWindowsEventsDoNotAnswerThePrompt) {
+  headless.setTerminalInteractive(true);
+  setGraphicsMode();
+  headless.setScript({script::typedAhead({keys::space, keys::enter}), script::key(characterKey('x'))});
+  EXPECT_EQ(exitStatusOf([] { fatalError(62, 10); }), 255);
+  EXPECT_TRUE(headless.scriptDone());
+  EXPECT_FALSE(keyWaiting());
+}
+
 TEST_F(ProgramEndTest, TheEndsCloseTheFiles) {
   std::string pattern = (fs::temp_directory_path() / "varnoke-end-XXXXXX").string();
   ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
