@@ -4,8 +4,9 @@
 // Hosts feed the buffer and the shift state (the "host side" below); the program
 // reads them with readKey, readShiftState and waitForKeyPress. The reads behave to
 // the program as non-waiting polls, but a poll that could find nothing new (no key
-// waiting, no Shift key held, nothing drawn since the previous empty poll) blocks
-// on the host's event wait, so an idle program costs nothing.
+// waiting, nothing drawn and the shift byte unchanged since the previous empty
+// poll, and no held Shift key that the program reads between its polls to plot)
+// blocks on the host's event wait, so an idle program costs nothing.
 #pragma once
 
 #include <cstdint>
