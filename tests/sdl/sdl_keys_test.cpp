@@ -318,22 +318,46 @@ TEST(KeyEvents, AltEnterTogglesFullScreenAndNeverReachesTheProgram) {
   EXPECT_FALSE(events.handle(keyDownEvent(SDL_SCANCODE_RETURN, 0)).toggleFullScreen);
 }
 
-// One click on the close button: SDL may report it as the window's close and as a
-// quit; the program sees one Esc, as if Esc had been pressed.
-TEST(KeyEvents, CloseButtonIsOneEsc) {
+SDL_Event quitEvent() {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  return e;
+}
+
+// The close button in the edit loop: the program polls the shift state after the
+// click, and then finds Esc, once, though SDL may report one click twice.
+TEST(KeyEvents, CloseButtonIsEscOnceTheEditLoopPollsTheShiftState) {
   KeyEvents events;
-  auto first = events.handle(windowEvent(SDL_WINDOWEVENT_CLOSE));
-  SDL_Event quit{};
-  quit.type = SDL_QUIT;
-  const auto second = events.handle(quit);
+  EXPECT_FALSE(events.handle(windowEvent(SDL_WINDOWEVENT_CLOSE)).keyDown);
+  EXPECT_FALSE(events.handle(quitEvent()).keyDown);
   events.endOfBatch();
-  EXPECT_EQ(show(first.key), show(keys::escape));
-  EXPECT_TRUE(first.keyDown);
-  EXPECT_TRUE(second.key.empty());
-  EXPECT_FALSE(second.keyDown);
-  // A later click is another Esc (it cancels the quit panel, as Esc does).
-  first = events.handle(windowEvent(SDL_WINDOWEVENT_CLOSE));
-  EXPECT_EQ(show(first.key), show(keys::escape));
+  EXPECT_TRUE(events.closeDue(40).key.empty());  // the batch of the click
+  EXPECT_TRUE(events.closeDue(40).key.empty());  // no shift poll yet
+  const auto due = events.closeDue(41);
+  EXPECT_EQ(show(due.key), show(keys::escape));
+  EXPECT_TRUE(due.keyDown);
+  EXPECT_TRUE(events.closeDue(42).key.empty());  // one click, one Esc
+
+  // A later click asks again (on the quit panel that is a key that cancels).
+  events.handle(windowEvent(SDL_WINDOWEVENT_CLOSE));
+  events.endOfBatch();
+  EXPECT_TRUE(events.closeDue(50).key.empty());
+  EXPECT_EQ(show(events.closeDue(51).key), show(keys::escape));
+}
+
+// On the error panel or in a dialog the program polls keys only: the close button
+// does nothing, and the next key the user presses makes it lapse.
+TEST(KeyEvents, CloseButtonOutsideTheEditLoopIsIgnored) {
+  KeyEvents events;
+  events.handle(windowEvent(SDL_WINDOWEVENT_CLOSE));
+  events.endOfBatch();
+  for (int poll = 0; poll < 3; ++poll) EXPECT_TRUE(events.closeDue(7).key.empty());
+  const auto enter = events.handle(keyDownEvent(SDL_SCANCODE_RETURN, 0));
+  EXPECT_EQ(show(enter.key), show(keys::enter));
+  events.endOfBatch();
+  // Back in the edit loop: no quit question the user did not ask for.
+  EXPECT_TRUE(events.closeDue(8).key.empty());
+  EXPECT_TRUE(events.closeDue(9).key.empty());
 }
 
 TEST(KeyEvents, LosingFocusReleasesEverything) {
@@ -371,6 +395,28 @@ TEST(KeyEvents, ModifiersHeldAtFocusGainAreNotTheUsersUntilPressedAgain) {
   EXPECT_EQ(events.shiftState(KMOD_LSHIFT | KMOD_LCTRL), shiftBits::leftShift);
 }
 
+// With the focus elsewhere X may still hand keys to the window (focus on the root
+// window, the pointer over ours): they are not the user's keys for the program.
+TEST(KeyEvents, KeysWithoutTheFocusAreNotTyped) {
+  KeyEvents events;
+  events.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST, 1000));
+  EXPECT_FALSE(events.handle(keyDownEvent(SDL_SCANCODE_LCTRL, KMOD_LCTRL, 1100)).keyDown);
+  const auto x = events.handle(keyDownEvent(SDL_SCANCODE_X, KMOD_LCTRL, 1200));
+  EXPECT_FALSE(x.keyDown);
+  EXPECT_TRUE(x.key.empty());
+  EXPECT_EQ(events.handle(textEvent("x")).typed, "");
+  events.endOfBatch();
+
+  // Focus back with that Ctrl still held: it counts nowhere until pressed again.
+  events.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED, 1300));
+  events.endOfBatch();
+  EXPECT_EQ(events.shiftState(KMOD_LCTRL), 0);
+  EXPECT_EQ(show(events.handle(keyDownEvent(SDL_SCANCODE_RIGHT, KMOD_LCTRL, 1500)).key), show(keys::right));
+  events.handle(keyEvent(SDL_KEYUP, SDL_SCANCODE_LCTRL, 0, 1600));
+  EXPECT_TRUE(events.handle(keyDownEvent(SDL_SCANCODE_LCTRL, KMOD_LCTRL, 1700)).keyDown);
+  EXPECT_EQ(events.shiftState(KMOD_LCTRL), shiftBits::control);
+}
+
 TEST(KeyEvents, ModifierPressedAfterTheFocusGainCounts) {
   KeyEvents events;
   events.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED, 3000));
@@ -399,7 +445,7 @@ TEST(ColourLevels, SixBitLevelsScaleTo255Rounded) {
 // have played, waits end once they have, and stopping drops the queue at once.
 TEST(SdlSoundQueue, TonesPlayOutAndStopDropsThem) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  SdlSound sound(SDL_RegisterEvents(1));
+  SdlSound sound;
   sound.queue(1000, 2.0);
   sound.queue(0, 2.0);
   sound.queue(440, 0.0);  // no samples: not a tone

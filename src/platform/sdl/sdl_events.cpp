@@ -64,6 +64,12 @@ ShiftState KeyEvents::shiftState(std::uint16_t modState) const {
 
 KeyEvents::Outcome KeyEvents::keyDown(const SDL_KeyboardEvent& key) {
   const SDL_Scancode scancode = key.keysym.scancode;
+  // Without the focus, keys are not typed into the window, even when the X server
+  // hands them to it (the focus on the root window, the pointer over the window).
+  if (!focused_) {
+    untrustedModifiers_ |= modifierBitOf(scancode);
+    return {};
+  }
   if (settlingAfterFocus_ && isModifierKey(scancode) && key.repeat == 0 &&
       key.timestamp - focusGainedAt_ <= madeUpKeyWindowMs) {
     untrustedModifiers_ |= modifierBitOf(scancode);
@@ -79,6 +85,7 @@ KeyEvents::Outcome KeyEvents::keyDown(const SDL_KeyboardEvent& key) {
     return outcome;
   }
   outcome.keyDown = true;
+  closePending_ = false;  // the user went on with a key: the close request lapses
   outcome.key = pcKeyFor(scancode, key.keysym.sym, mod);
   swallowText_ = !outcome.key.empty();
   if (outcome.key == keys::insert && key.repeat == 0) insertOn_ = !insertOn_;
@@ -86,6 +93,7 @@ KeyEvents::Outcome KeyEvents::keyDown(const SDL_KeyboardEvent& key) {
 }
 
 KeyEvents::Outcome KeyEvents::typedText(const char* text) {
+  if (!focused_) return {};
   if (swallowText_) {
     swallowText_ = false;
     return {};
@@ -95,12 +103,25 @@ KeyEvents::Outcome KeyEvents::typedText(const char* text) {
   return outcome;
 }
 
-// The window's close button asks exactly what Esc asks: in the edit loop it brings
-// up the quit panel, in a dialog it cancels, so closing never destroys work. SDL
-// reports one click both as the window's close and as a quit; it counts once.
+// SDL may report one click both as the window's close and as a quit; it counts once.
 KeyEvents::Outcome KeyEvents::closeRequest() {
   if (closeSeenInBatch_) return {};
   closeSeenInBatch_ = true;
+  closePending_ = true;
+  closeCounted_ = false;
+  return {};
+}
+
+KeyEvents::Outcome KeyEvents::closeDue(std::uint64_t shiftStateReads) {
+  if (!closePending_) return {};
+  if (!closeCounted_) {
+    closeCounted_ = true;
+    closeShiftReads_ = shiftStateReads;
+    return {};
+  }
+  if (shiftStateReads == closeShiftReads_) return {};
+  closePending_ = false;
+  // In the edit loop: the close button brings up the quit panel exactly as Esc does.
   Outcome outcome;
   outcome.key = keys::escape;
   outcome.keyDown = true;

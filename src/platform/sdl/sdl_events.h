@@ -21,6 +21,16 @@ class KeyEvents {
   Outcome handle(const SDL_Event& event);
   // Called once the events pending at a pump have all been handled.
   void endOfBatch();
+
+  // The window's close button asks what Esc asks in the edit loop: the quit
+  // question. The edit loop's wait for a key is the one place where the program
+  // polls the shift state; so a close request becomes Esc (a key-down and the key
+  // for the buffer) once the program has polled the shift state after it, and is
+  // dropped when a key goes down first. In a dialog, on the quit panel or on the
+  // error panel (whose Esc would end the program without asking) the program polls
+  // keys only, so the close button does nothing there and never loses the sprite.
+  // `shiftStateReads`: the keyboard service's count of shift-state polls so far.
+  Outcome closeDue(std::uint64_t shiftStateReads);
   // The shift-state byte for SDL's modifier state as it stands after pumping.
   ShiftState shiftState(std::uint16_t modState) const;
 
@@ -34,7 +44,8 @@ class KeyEvents {
   bool focused_ = true;
   // Modifier key-downs that SDL makes up when the window regains focus (for keys
   // held down in another window) come right after the focus event; until each such
-  // key is released it counts neither as a key-down nor in the shift byte.
+  // key is released it counts neither as a key-down nor in the shift byte. The
+  // same holds for a modifier that goes down while the window has no focus.
   bool settlingAfterFocus_ = false;
   std::uint32_t focusGainedAt_ = 0;
   std::uint16_t untrustedModifiers_ = 0;
@@ -42,4 +53,7 @@ class KeyEvents {
   bool swallowText_ = false;
   bool insertOn_ = false;
   bool closeSeenInBatch_ = false;
+  bool closePending_ = false;
+  bool closeCounted_ = false;          // shift polls counted since the request
+  std::uint64_t closeShiftReads_ = 0;  // shift polls before the request
 };

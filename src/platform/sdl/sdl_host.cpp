@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/sdl/sdl_terminal.h"
+#include "platform/sdl/sdl_x11.h"
 
 namespace {
 
@@ -20,6 +22,9 @@ constexpr const char* windowTitle = "Varnoke";
 constexpr const char* latencyLogVariable = "VARNOKE_LATENCY_LOG";
 
 SdlHost* theHost = nullptr;  // for the signal watcher's wake-up
+// Held while the window is made or destroyed, and while the signal watcher wakes
+// the main thread through SDL (which sends the wake-up to the window).
+std::mutex windowLifetime;
 
 // Video drivers that SDL falls back to when there is no display: no window is ever
 // seen and no key ever arrives there, so they count as no display at all.
@@ -60,7 +65,7 @@ void LatencyLog::write() {
 
 // --- Life cycle -------------------------------------------------------------------
 
-SdlHost::SdlHost() : wakeEvent_(SDL_RegisterEvents(1)), sound_(wakeEvent_) {
+SdlHost::SdlHost() : wakeEvent_(SDL_RegisterEvents(1)) {
   theHost = this;
   // First of all, before SDL starts any thread: every thread inherits the blocked
   // stop signals, which the watcher alone takes.
@@ -106,6 +111,8 @@ void SdlHost::wakeFromSignal() {
   SdlHost* host = theHost;
   if (host == nullptr) return;
   host->sound_.wake();
+  const std::lock_guard lock(windowLifetime);
+  if (host->window_ == nullptr) return;  // the main thread waits on the signal pipe
   SDL_Event event{};
   event.type = host->wakeEvent_;
   SDL_PushEvent(&event);
@@ -115,6 +122,8 @@ void SdlHost::wakeFromSignal() {
 
 bool SdlHost::openGraphicsScreen() {
   if (window_ != nullptr) return true;
+  const QuietStandardError quiet;
+  tolerateStaleWakeUps();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   if (isDisplaylessDriver(SDL_GetCurrentVideoDriver())) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -129,7 +138,10 @@ bool SdlHost::openGraphicsScreen() {
     return false;
   }
   SDL_SetWindowMinimumSize(window, screenWidth, screenHeight);
-  window_ = window;
+  {
+    const std::lock_guard lock(windowLifetime);
+    window_ = window;
+  }
   havePicture_ = false;
   lastSurface_ = nullptr;
   coloursValid_ = false;
@@ -150,8 +162,11 @@ void SdlHost::ignoreMouse() {
 
 void SdlHost::closeGraphicsScreen() {
   if (window_ == nullptr) return;
-  SDL_DestroyWindow(window_);
-  window_ = nullptr;
+  {
+    const std::lock_guard lock(windowLifetime);
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+  }
   lastSurface_ = nullptr;
   havePicture_ = false;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -283,6 +298,7 @@ void SdlHost::takeEvents(bool pump) {
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
   keyEvents_.endOfBatch();
+  apply(keyEvents_.closeDue(shiftStateReads()), nullptr);
   if (repaintDue_ && window_ != nullptr && havePicture_) show({0, 0, screenWidth, screenHeight}, true);
   repaintDue_ = false;
   if (window_ != nullptr) setShiftState(keyEvents_.shiftState(static_cast<std::uint16_t>(SDL_GetModState())));
@@ -290,10 +306,7 @@ void SdlHost::takeEvents(bool pump) {
 }
 
 void SdlHost::handle(const SDL_Event& event) {
-  if (event.type == wakeEvent_) {
-    sound_.closeIfIdle();
-    return;
-  }
+  if (event.type == wakeEvent_) return;  // a stop signal: seen after the pump
   if (event.type == SDL_WINDOWEVENT) {
     switch (event.window.event) {
       case SDL_WINDOWEVENT_EXPOSED:
@@ -307,12 +320,16 @@ void SdlHost::handle(const SDL_Event& event) {
         break;
     }
   }
-  const KeyEvents::Outcome outcome = keyEvents_.handle(event);
+  apply(keyEvents_.handle(event), &event);
+}
+
+// Hands what an event means to the keyboard service (and Alt+Enter to the window).
+void SdlHost::apply(const KeyEvents::Outcome& outcome, const SDL_Event* event) {
   if (outcome.toggleFullScreen && window_ != nullptr) toggleFullScreen();
   if (outcome.keyDown) {
     noteKeyDown();
-    if (latency_.on() && event.type == SDL_KEYDOWN)
-      latency_.keyDown(event.key.timestamp + sdlTicksToSteadyMs_, nowMs());
+    if (latency_.on() && event != nullptr && event->type == SDL_KEYDOWN)
+      latency_.keyDown(event->key.timestamp + sdlTicksToSteadyMs_, nowMs());
   }
   if (!outcome.key.empty()) pushKey(outcome.key);
   for (const char c : outcome.typed) pushKey(characterKey(static_cast<unsigned char>(c)));
@@ -320,14 +337,22 @@ void SdlHost::handle(const SDL_Event& event) {
 
 // Blocks in SDL's event wait (no timer, no polling); without a window there is
 // nothing to wait for but a stop signal or the timeout.
+//
+// A wait without a timeout first outlasts the sound still playing, then closes the
+// audio device, so that an idle editor has no audio thread running either; the
+// audio thread itself never pushes events (a wake-up sent to a window while the
+// main thread destroys it is an X error that ends the process).
 void SdlHost::waitForEvents(int timeoutMs) {
   stopIfSignalled();
   bool pumped = false;  // SDL's wait pumps before it reports an event
   if (window_ != nullptr) {
-    if (timeoutMs < 0)
-      pumped = SDL_WaitEvent(nullptr) != 0;
-    else if (timeoutMs > 0)
+    if (timeoutMs < 0) {
+      for (int soundMs = sound_.closeIfIdle(); soundMs >= 0 && !pumped; soundMs = sound_.closeIfIdle())
+        pumped = SDL_WaitEventTimeout(nullptr, soundMs) != 0;
+      if (!pumped) pumped = SDL_WaitEvent(nullptr) != 0;
+    } else if (timeoutMs > 0) {
       pumped = SDL_WaitEventTimeout(nullptr, timeoutMs) != 0;
+    }
   } else if (timeoutMs != 0) {
     pollfd wake{signalWakeFd(), POLLIN, 0};
     poll(&wake, 1, timeoutMs);

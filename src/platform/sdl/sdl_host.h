@@ -79,6 +79,7 @@ class SdlHost final : public Host {
   };
   void takeEvents(bool pump);
   void handle(const SDL_Event& event);
+  void apply(const KeyEvents::Outcome& outcome, const SDL_Event* event);
   void toggleFullScreen();
   static void ignoreMouse();
   void show(Area area, bool wholeWindow);
@@ -87,7 +88,7 @@ class SdlHost final : public Host {
   static void wakeFromSignal();
 
   SDL_Window* window_ = nullptr;
-  std::uint32_t wakeEvent_ = 0;  // SDL event type: sound drained, or a stop signal
+  std::uint32_t wakeEvent_ = 0;  // SDL event type pushed when a stop signal comes
   KeyEvents keyEvents_;
   SdlSound sound_;
   LatencyLog latency_;

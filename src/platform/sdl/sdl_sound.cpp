@@ -6,6 +6,8 @@
 #include <chrono>
 #include <span>
 
+#include "platform/sdl/sdl_terminal.h"
+
 namespace {
 
 constexpr int bufferSamples = 512;
@@ -78,13 +80,28 @@ void SdlSound::beep() {
   queue(0, beepGapSeconds);
 }
 
-void SdlSound::closeIfIdle() {
+int SdlSound::closeIfIdle() {
+  if (device_ == 0) return -1;
   {
     const std::lock_guard lock(mutex_);
-    if (device_ == 0 || synth_.pending() != 0 || !drainReported_) return;
+    const double now = steadyMs();
+    advanceByClock(now);
+    if (!drainReported_) {
+      std::int64_t left = 0;
+      for (const std::int64_t tone : samplesLeft_) left += tone;
+      auto msFor = [](std::int64_t samples) {
+        return static_cast<int>(static_cast<double>(samples) * 1000.0 / sampleRate) + 1;
+      };
+      // A playing device gets the tones and the silence after them; one that has
+      // stopped consuming (noticed within stallMs) only the tones, by the clock.
+      if (deviceConsuming(now))
+        return std::min(msFor(left + drainTailSamples - silenceSinceDrain_), static_cast<int>(stallMs));
+      if (synth_.pending() != 0) return msFor(left);
+    }
   }
   SDL_CloseAudioDevice(device_);
   device_ = 0;
+  return -1;
 }
 
 void SdlSound::wake() {
@@ -114,6 +131,7 @@ void SdlSound::open() {
   want.samples = bufferSamples;
   want.callback = &SdlSound::callback;
   want.userdata = this;
+  const QuietStandardError quiet;
   for (int attempt = 0; attempt < 2 && device_ == 0; ++attempt) {
     if (!subsystemUp_) {
       if (attempt == 1) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
@@ -141,7 +159,6 @@ void SdlSound::callback(void* self, Uint8* stream, int length) {
   auto& sound = *static_cast<SdlSound*>(self);
   const int count = length / static_cast<int>(sizeof(std::int16_t));
   bool toneFinished = false;
-  bool drained = false;
   {
     const std::lock_guard lock(sound.mutex_);
     const int before = sound.synth_.pending();
@@ -152,16 +169,10 @@ void SdlSound::callback(void* self, Uint8* stream, int length) {
     toneFinished = sound.synth_.pending() < before;
     if (sound.synth_.pending() == 0 && !sound.drainReported_) {
       sound.silenceSinceDrain_ += count;
-      drained = sound.silenceSinceDrain_ >= drainTailSamples;
-      sound.drainReported_ = drained;
+      sound.drainReported_ = sound.silenceSinceDrain_ >= drainTailSamples;
     }
   }
   if (toneFinished) sound.toneDone_.notify_all();
-  if (drained) {
-    SDL_Event event{};
-    event.type = sound.drainedEvent_;
-    SDL_PushEvent(&event);
-  }
 }
 
 void SdlSound::render(std::int16_t* out, int count) {

@@ -13,9 +13,7 @@
 
 class SdlSound {
  public:
-  // `drainedEvent`: an SDL event type pushed from the audio thread once the queue
-  // has run dry, so that the main loop can close the idle device (closeIfIdle).
-  explicit SdlSound(std::uint32_t drainedEvent) : drainedEvent_(drainedEvent) {}
+  SdlSound() = default;
   ~SdlSound() { shutDown(); }
   SdlSound(const SdlSound&) = delete;
   SdlSound& operator=(const SdlSound&) = delete;
@@ -26,8 +24,11 @@ class SdlSound {
   void waitUntilFewer(int count);
   void stop();
   void beep();
-  // Closes the device once the queue has drained, so an idle editor runs no audio thread.
-  void closeIfIdle();
+  // Closes the device once the queue has drained (and the last tone has left the
+  // device's buffers), so that an idle editor runs no audio thread. Returns the
+  // milliseconds until that can be done, or -1 when no device is open: the main
+  // loop waits no longer than that for events before it calls again.
+  int closeIfIdle();
   // Ends any wait at once (the program is being stopped by a signal).
   void wake();
   void shutDown();
@@ -42,7 +43,6 @@ class SdlSound {
   void open();
   void consumeShadow(std::int64_t samples);
 
-  std::uint32_t drainedEvent_;
   std::mutex mutex_;
   std::condition_variable toneDone_;
   ToneSynth synth_{sampleRate};

@@ -97,6 +97,22 @@ void startSignalWatcher(void (*wake)()) {
   }).detach();
 }
 
+QuietStandardError::QuietStandardError() {
+  std::fflush(stderr);
+  const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (nowhere < 0) return;
+  saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (saved_ >= 0) dup2(nowhere, STDERR_FILENO);
+  close(nowhere);
+}
+
+QuietStandardError::~QuietStandardError() {
+  if (saved_ < 0) return;
+  std::fflush(stderr);
+  dup2(saved_, STDERR_FILENO);
+  close(saved_);
+}
+
 int pendingSignal() { return caughtSignal; }
 
 int signalWakeFd() { return wakePipe[0]; }

@@ -13,6 +13,20 @@ void waitForTerminalByte();
 // Puts the terminal back as it was before raw mode (async-signal-safe).
 void restoreTerminal();
 
+// Keeps what libraries print on standard error while SDL looks for a display or a
+// sound device (Wayland without a runtime directory, ALSA without a sound card) off
+// the terminal, which is the program's text screen. For the scope of one object.
+class QuietStandardError {
+ public:
+  QuietStandardError();
+  ~QuietStandardError();
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 // Stop signals are taken by a watcher thread instead of a handler: the process
 // blocks them (in the calling thread and every thread started after it, so call
 // this first in main), and the watcher records the signal and calls `wake`, which
