@@ -146,7 +146,7 @@ bool SdlHost::openGraphicsScreen() {
   lastSurface_ = nullptr;
   coloursValid_ = false;
   sdlTicksToSteadyMs_ = nowMs() - static_cast<double>(SDL_GetTicks64());
-  ignoreMouse();
+  ignoreUnusedInput();
   SDL_StartTextInput();
   return true;
 }
@@ -154,7 +154,7 @@ bool SdlHost::openGraphicsScreen() {
 // The editor is driven by the keyboard alone: SDL drops mouse events (and input
 // method compositions, of which only the finished text counts) itself, so a mouse
 // moving over the window does not wake the program.
-void SdlHost::ignoreMouse() {
+void SdlHost::ignoreUnusedInput() {
   for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
                             SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION, SDL_TEXTEDITING})
     SDL_EventState(type, SDL_IGNORE);

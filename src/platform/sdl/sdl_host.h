@@ -81,7 +81,7 @@ class SdlHost final : public Host {
   void handle(const SDL_Event& event);
   void apply(const KeyEvents::Outcome& outcome, const SDL_Event* event);
   void toggleFullScreen();
-  static void ignoreMouse();
+  static void ignoreUnusedInput();
   void show(Area area, bool wholeWindow);
   void buildColourTable(const SDL_PixelFormat* format);
   void stopIfSignalled();
