@@ -30,12 +30,7 @@ void erase() {
 
 // Every cell to `value`, redrawn column after column; the cursor back to the corner.
 void fillGrid(std::int16_t value) {
-  for (int x = 0; x < gridSize; ++x) {
-    for (int y = 0; y < gridSize; ++y) {
-      spriteGrid.at(x, y) = value;
-      drawCell(x, y);
-    }
-  }
+  fillAllCells(value);
   cursorX = 0;
   cursorY = 0;
 }

@@ -39,6 +39,36 @@ constexpr int attributeReadoutColumn = 28;
 ErrorHandler editTimeErrorHandler = nullptr;
 DrawCellObserver drawCellObserver = nullptr;
 
+// Cell (x, y) of the grid and its preview pixel, without a word to the observer.
+void paintCell(int x, int y) {
+  const int value = spriteGrid.at(x, y);
+  fillBox(cellPitch * x + 1, cellPitch * y + 1, cellPitch * x + 5, cellPitch * y + 5, value);
+  setPixel(previewLeft + x, previewTop + y, value);
+}
+
+// Every cell column after column (x outside, y inside), each first handed to
+// `setCell`, which may write it, and then drawn as drawCell draws it. The observer is
+// looked for once: without one (always, outside tests) the loop does nothing per cell
+// but the cell's own stores, which inline drawing makes a handful of plain stores.
+template <class SetCell>
+void drawEveryCell(SetCell setCell) {
+  if (drawCellObserver) {
+    for (int x = 0; x < gridSize; ++x) {
+      for (int y = 0; y < gridSize; ++y) {
+        setCell(x, y);
+        drawCell(x, y);
+      }
+    }
+    return;
+  }
+  for (int x = 0; x < gridSize; ++x) {
+    for (int y = 0; y < gridSize; ++y) {
+      setCell(x, y);
+      paintCell(x, y);
+    }
+  }
+}
+
 void drawPointerArrow() {
   setPixel(202, 182);
   drawMacro("R4D5R2G4H4R2U5");
@@ -56,9 +86,7 @@ void setUpEditScreen() {
   drawAttribute = 2;
   drawColourBar();
   showHelpPage();
-  for (int x = 0; x < gridSize; ++x) {
-    for (int y = 0; y < gridSize; ++y) drawCell(x, y);
-  }
+  drawEveryCell([](int, int) {});
   drawDirectionIndicator();
   // The screen stands: from here on errors go to the edit-time recovery.
   setErrorHandler(editTimeErrorHandler);
@@ -74,9 +102,11 @@ void setDrawCellObserver(DrawCellObserver observer) { drawCellObserver = observe
 
 void drawCell(int x, int y) {
   if (drawCellObserver) drawCellObserver(x, y);
-  const int value = spriteGrid.at(x, y);
-  fillBox(cellPitch * x + 1, cellPitch * y + 1, cellPitch * x + 5, cellPitch * y + 5, value);
-  setPixel(previewLeft + x, previewTop + y, value);
+  paintCell(x, y);
+}
+
+void fillAllCells(std::int16_t value) {
+  drawEveryCell([value](int x, int y) { spriteGrid.at(x, y) = value; });
 }
 
 void drawColourBar() {

@@ -2,6 +2,8 @@
 // cursor marker and readouts.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/errors.h"
 
 // The handler that the set-up installs once the screen stands (the edit-time error
@@ -10,6 +12,8 @@ void setEditTimeErrorHandler(ErrorHandler handler);
 
 void setUpEditScreen();
 void drawCell(int x, int y);
+// Every cell to `value`, each redrawn by drawCell column after column (F5, F6).
+void fillAllCells(std::int16_t value);
 void drawColourBar();
 void drawDirectionIndicator();
 void drawCursorMarker();

@@ -9,6 +9,7 @@
 
 namespace display {
 State state;
+alignas(64) Picture picture{};
 }  // namespace display
 
 using display::state;
@@ -19,7 +20,7 @@ namespace {
 struct Presented {
   bool valid = false;
   std::uint64_t changes = 0;
-  std::array<std::uint8_t, screenWidth * screenHeight> pixels{};
+  display::Picture pixels{};
   Palette palette{};
 };
 Presented presented;
@@ -28,7 +29,7 @@ Presented presented;
 constexpr std::int32_t colourFields = 0x3f3f3f;
 
 void clearPicture() {
-  state.pixels.fill(0);
+  display::picture.fill(0);
   display::noteChange();
 }
 
@@ -86,7 +87,7 @@ int foreground() { return state.foreground; }
 TextCursor textCursor() { return state.text; }
 Point graphicsCursor() { return state.cursor; }
 const Palette& palette() { return state.palette; }
-const std::uint8_t* screenPixels() { return state.pixels.data(); }
+const std::uint8_t* screenPixels() { return display::picture.data(); }
 
 std::uint8_t pixelAt(int x, int y) { return display::onScreen(x, y) ? display::pixelRow(y)[x] : 0; }
 
@@ -111,16 +112,17 @@ void presentIfChanged() {
   const std::uint64_t changes = displayChangeCount();
   if (presented.valid && presented.changes == changes) return;
   presented.changes = changes;
-  if (presented.valid && presented.pixels == state.pixels && presented.palette == state.palette) return;
-  presented.pixels = state.pixels;
+  if (presented.valid && presented.pixels == display::picture && presented.palette == state.palette) return;
+  presented.pixels = display::picture;
   presented.palette = state.palette;
   presented.valid = true;
-  host().present(state.pixels.data(), state.palette.data());
+  host().present(display::picture.data(), state.palette.data());
 }
 
 void invalidatePresent() { presented.valid = false; }
 
 void resetDisplay() {
   state = display::State{};
+  display::picture.fill(0);
   presented.valid = false;
 }

@@ -98,3 +98,6 @@ void invalidatePresent();
 
 // Puts the display state back to its state before the first mode switch (tests).
 void resetDisplay();
+
+// The inline fast paths of fillBox and setPixel, and the state they draw on.
+#include "platform/display_fast_paths.h"

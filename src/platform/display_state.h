@@ -13,28 +13,8 @@ namespace display {
 constexpr int textAreaRows = 24;
 constexpr int cellSize = 8;
 
-// The small fields come first, together on one cache line, ahead of the picture.
-struct State {
-  ScreenMode mode = ScreenMode::none;
-  int foreground = 7;
-  TextCursor text{1, 1};
-  Point cursor{screenWidth / 2, screenHeight / 2};
-  // Drawing only marks the picture changed (a plain store, cheap on every call);
-  // displayChangeCount turns the mark into a step of the count when asked.
-  bool changed = false;
-  std::uint64_t changes = 0;
-  alignas(64) std::array<std::uint8_t, screenWidth * screenHeight> pixels{};
-  Palette palette = defaultPalette();
-  std::array<char, textColumns * textRows> textModel = blankTextModel();
-
-  static std::array<char, textColumns * textRows> blankTextModel() {
-    std::array<char, textColumns * textRows> blank;
-    blank.fill(' ');
-    return blank;
-  }
-};
-
-extern State state;
+// The State record, pixelRow, noteChange and fillRows are in display_fast_paths.h,
+// which display.h includes.
 
 // The check every drawing operation makes first: 0 on the graphics screen, else 5.
 inline int graphicsCheck() { return state.mode == ScreenMode::graphics ? 0 : 5; }
@@ -50,10 +30,6 @@ inline bool onScreen(int x, int y) {
 }
 
 inline bool inCoordinateRange(std::int64_t v) { return v >= INT16_MIN && v <= INT16_MAX; }
-
-inline std::uint8_t* pixelRow(int y) { return state.pixels.data() + y * screenWidth; }
-
-inline void noteChange() { state.changed = true; }
 
 // The slow path of every drawing operation's graphics check, out of line so that the
 // fast path saves nothing: raises 5 until the graphics screen is shown (the handler's

@@ -11,40 +11,6 @@ using display::state;
 
 namespace {
 
-// Fills rows of a compile-time width: the compiler turns each row into a few stores.
-template <std::size_t width>
-void fillRowsOf(std::uint8_t* row, const std::uint8_t* end, std::uint8_t attribute) {
-  for (; row != end; row += screenWidth) std::memset(row, attribute, width);
-}
-
-// Fills `rows` rows of `width` pixels from `first` down. A repaint of the edit screen
-// draws about a thousand 5 x 5 boxes, so narrow rows are stored directly rather than
-// through a memset per row, and boxes as wide as the screen are one block.
-void fillRows(std::uint8_t* first, int rows, std::size_t width, std::uint8_t attribute) {
-  const std::uint8_t* end = first + rows * screenWidth;
-  switch (width) {
-    case 1: return fillRowsOf<1>(first, end, attribute);
-    case 2: return fillRowsOf<2>(first, end, attribute);
-    case 3: return fillRowsOf<3>(first, end, attribute);
-    case 4: return fillRowsOf<4>(first, end, attribute);
-    case 5: return fillRowsOf<5>(first, end, attribute);
-    case 6: return fillRowsOf<6>(first, end, attribute);
-    case 7: return fillRowsOf<7>(first, end, attribute);
-    case 8: return fillRowsOf<8>(first, end, attribute);
-    case screenWidth: return static_cast<void>(std::memset(first, attribute, width * rows));
-    default: break;
-  }
-  if (width <= 16) {
-    const std::uint64_t eight = 0x0101010101010101ull * attribute;
-    for (std::uint8_t* row = first; row != end; row += screenWidth) {
-      std::memcpy(row, &eight, 8);
-      std::memcpy(row + width - 8, &eight, 8);
-    }
-    return;
-  }
-  for (std::uint8_t* row = first; row != end; row += screenWidth) std::memset(row, attribute, width);
-}
-
 // Every pixel with left <= x <= right and top <= y <= bottom that lies on the screen.
 void fillRectangle(int left, int top, int right, int bottom, std::uint8_t attribute) {
   left = std::max(left, 0);
@@ -53,7 +19,7 @@ void fillRectangle(int left, int top, int right, int bottom, std::uint8_t attrib
   bottom = std::min(bottom, screenHeight - 1);
   if (left > right || top > bottom) return;
   display::noteChange();
-  fillRows(display::pixelRow(top) + left, bottom - top + 1, static_cast<std::size_t>(right - left + 1), attribute);
+  display::fillRows(display::pixelRow(top) + left, bottom - top + 1, right - left + 1, attribute);
 }
 
 // The line from (x1, y1) to (x2, y2), both end points included, clipped to the screen.
@@ -181,14 +147,14 @@ void drawBox(int x1, int y1, int x2, int y2, int attribute) {
   boxTo(x1, y1, x2, y2, attributeByte(attribute));
 }
 
-void fillBox(int x1, int y1, int x2, int y2) { fillBox(x1, y1, x2, y2, state.foreground); }
-void fillBox(int x1, int y1, int x2, int y2, int attribute) {
+// fillBox and setPixel are inline in display_fast_paths.h; these take every call that
+// is not on the graphics screen with all of its pixels on the screen.
+void display::fillBoxOutOfLine(int x1, int y1, int x2, int y2, int attribute) {
   if (!display::graphicsMode()) return display::retryWhenGraphicsShown([=] { fillBox(x1, y1, x2, y2, attribute); });
   filledBoxTo(x1, y1, x2, y2, attributeByte(attribute));
 }
 
-void setPixel(int x, int y) { setPixel(x, y, state.foreground); }
-void setPixel(int x, int y, int attribute) {
+void display::setPixelOutOfLine(int x, int y, int attribute) {
   if (!display::graphicsMode()) return display::retryWhenGraphicsShown([=] { setPixel(x, y, attribute); });
   pixelAtCursor(x, y, attributeByte(attribute));
 }

@@ -1,4 +1,5 @@
 // Text at the text cursor: 8 x 8 cells on the graphics screen, characters on the text screen.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -25,7 +26,20 @@ constexpr std::array<std::uint64_t, 256> makeRowMasks() {
   }
   return masks;
 }
-constexpr std::array<std::uint64_t, 256> rowMasks = makeRowMasks();
+
+// Every glyph of the font as its eight row masks, so that a character's cell is eight
+// loads, ANDs with the ink and stores, and nothing else.
+using GlyphRows = std::array<std::array<std::uint64_t, display::cellSize>, 256>;
+GlyphRows makeGlyphRows() {
+  constexpr std::array<std::uint64_t, 256> rowMasks = makeRowMasks();
+  const auto& font = font8x8();
+  GlyphRows rows{};
+  for (std::size_t code = 0; code < rows.size(); ++code) {
+    for (std::size_t y = 0; y < display::cellSize; ++y) rows[code][y] = rowMasks[font[code * display::cellSize + y]];
+  }
+  return rows;
+}
+const GlyphRows glyphRows = makeGlyphRows();
 
 bool onGraphicsScreen() { return state.mode == ScreenMode::graphics; }
 int columnCount() { return onGraphicsScreen() ? graphicsColumns : textColumns; }
@@ -35,28 +49,33 @@ int columnCount() { return onGraphicsScreen() ? graphicsColumns : textColumns; }
 struct TextTarget {
   bool graphics = onGraphicsScreen();
   int columns = columnCount();
-  std::uint64_t ink = 0x0101010101010101ull * static_cast<std::uint8_t>(state.foreground);
-  const std::uint8_t* font = font8x8().data();
   std::string shown;  // for the terminal, in one write per call
 };
 
-// Writes a character's whole cell: glyph pixels in the foreground, the rest 0.
-void drawCharacter(const TextCursor& at, unsigned char code, const TextTarget& target) {
-  const std::uint8_t* glyph = target.font + code * display::cellSize;
+// Writes the characters of `run` into the cells of one row from `at` on, each cell
+// whole: glyph pixels in the foreground, the rest 0. Everything the loop needs is
+// in locals, where the compiler holds it in registers between the pixel stores.
+void drawRun(const TextCursor& at, std::string_view run) {
+  const std::uint64_t ink = 0x0101010101010101ull * static_cast<std::uint8_t>(state.foreground);
   std::uint8_t* cell = display::pixelRow((at.row - 1) * display::cellSize) + (at.column - 1) * display::cellSize;
+  for (const char c : run) {
+    const auto& glyph = glyphRows[static_cast<unsigned char>(c)];
 #pragma GCC unroll 8
-  for (int y = 0; y < display::cellSize; ++y) {
-    const std::uint64_t line = rowMasks[glyph[y]] & target.ink;
-    std::memcpy(cell + y * screenWidth, &line, sizeof line);
+    for (int y = 0; y < display::cellSize; ++y) {
+      const std::uint64_t line = glyph[static_cast<std::size_t>(y)] & ink;
+      std::memcpy(cell + y * screenWidth, &line, sizeof line);
+    }
+    cell += display::cellSize;
   }
 }
 
-void putCharacter(const TextCursor& at, char c, TextTarget& target) {
+// Writes `run`, which fits in the row, at `at`.
+void putRun(const TextCursor& at, std::string_view run, TextTarget& target) {
   if (target.graphics) {
-    drawCharacter(at, static_cast<unsigned char>(c), target);
+    drawRun(at, run);
   } else {
-    state.textModel[static_cast<std::size_t>((at.row - 1) * textColumns + (at.column - 1))] = c;
-    target.shown += c;
+    std::memcpy(state.textModel.data() + (at.row - 1) * textColumns + (at.column - 1), run.data(), run.size());
+    target.shown += run;
   }
 }
 
@@ -96,17 +115,19 @@ void moveTextCursor(int row, int column) {
   state.text = {row, column};
 }
 
-// The cursor is kept in a local while the text is written, where the compiler can hold
-// it in registers between the pixel stores.
+// Character after character, a character due beyond the last column first makes a
+// line end; the text is written in runs that each fill up to the end of a row.
 void printText(std::string_view text, bool endLine) {
   TextTarget target;
   TextCursor at = state.text;
   const auto roomLeft = static_cast<std::size_t>(target.columns - at.column + 1);
   if (at.column != 1 && text.size() > roomLeft) lineEnd(at, target);
-  for (const char c : text) {
+  while (!text.empty()) {
     if (at.column > target.columns) lineEnd(at, target);
-    putCharacter(at, c, target);
-    ++at.column;
+    const std::size_t run = std::min(text.size(), static_cast<std::size_t>(target.columns - at.column + 1));
+    putRun(at, text.substr(0, run), target);
+    at.column += static_cast<int>(run);
+    text.remove_prefix(run);
   }
   if (endLine) lineEnd(at, target);
   state.text = at;

@@ -1,0 +1,189 @@
+// The loops that draw every cell (the set-up's, and F5's and F6's), with and without
+// the test observer: each cell and its preview pixel, nothing in the grid lines.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "editor/edit_loop.h"
+#include "editor/edit_screen.h"
+#include "editor/editor_state.h"
+#include "panels/side_panel.h"
+#include "panels/text_store.h"
+#include "platform/display.h"
+#include "platform/errors.h"
+#include "platform/headless/headless_host.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+std::vector<int> raisedCodes;
+ErrorAnswer recordAndResume(int code) {
+  raisedCodes.push_back(code);
+  return ErrorAnswer::resume;
+}
+
+std::vector<std::pair<int, int>> observed;
+void observeCell(int x, int y) { observed.emplace_back(x, y); }
+
+// The grid lines: the one-pixel rows and columns between the cells, x or y a multiple
+// of 6 inside the grid's 0..192 square.
+bool onGridLine(int x, int y) { return x <= 192 && y <= 192 && (x % 6 == 0 || y % 6 == 0); }
+
+// Pixel (x, y) of the grid's 5 x 5 cell squares: the cell it belongs to, or false.
+bool inCell(int x, int y, int& cellX, int& cellY) {
+  if (x < 1 || x > 191 || y < 1 || y > 191 || x % 6 == 0 || y % 6 == 0) return false;
+  cellX = x / 6;
+  cellY = y / 6;
+  return true;
+}
+
+class CellLoops : public ::testing::Test {
+ protected:
+  HeadlessHost headless;
+
+  void SetUp() override {
+    setHost(headless);
+    resetDisplay();
+    resetKeyboard();
+    resetTextStore();
+    resetSidePanel();
+    resetEditorState();
+    raisedCodes.clear();
+    observed.clear();
+    setDrawCellObserver(nullptr);
+    setErrorHandler(recordAndResume);
+    setEditTimeErrorHandler(recordAndResume);
+    setGraphicsMode();
+  }
+  void TearDown() override {
+    setDrawCellObserver(nullptr);
+    EXPECT_TRUE(raisedCodes.empty()) << "first code raised: " << raisedCodes.front();
+    setErrorHandler(nullptr);
+  }
+
+  // Every cell square and preview pixel holds `cell(x, y)`; every grid-line pixel holds
+  // what `line(x, y)` says. Returns the number of wrong pixels, reporting the first few.
+  template <class Cell, class Line>
+  static int wrongPixels(Cell cell, Line line) {
+    int wrong = 0;
+    auto expect = [&](int x, int y, int want, const char* what) {
+      if (pixelAt(x, y) == want) return;
+      if (++wrong <= 5) ADD_FAILURE() << what << " pixel (" << x << ", " << y << ") is " << int{pixelAt(x, y)}
+                                      << ", expected " << want;
+    };
+    for (int y = 0; y <= 192; ++y) {
+      for (int x = 0; x <= 192; ++x) {
+        int cx = 0, cy = 0;
+        if (inCell(x, y, cx, cy)) expect(x, y, cell(cx, cy), "cell");
+        if (onGridLine(x, y)) expect(x, y, line(x, y), "grid-line");
+      }
+    }
+    for (int y = 0; y < gridSize; ++y) {
+      for (int x = 0; x < gridSize; ++x) expect(195 + x, 1 + y, cell(x, y), "preview");
+    }
+    return wrong;
+  }
+};
+
+// A sprite whose every cell differs from its neighbours along both axes.
+int patternAt(int x, int y) { return (7 * x + 31 * y + 3) % 256; }
+
+TEST_F(CellLoops, TheSetUpDrawsEachCellFromItsOwnValue) {
+  for (const bool watched : {false, true}) {
+    SCOPED_TRACE(watched ? "with the observer" : "without the observer");
+    for (int y = 0; y < gridSize; ++y) {
+      for (int x = 0; x < gridSize; ++x) spriteGrid.at(x, y) = static_cast<std::int16_t>(patternAt(x, y));
+    }
+    observed.clear();
+    setDrawCellObserver(watched ? observeCell : nullptr);
+    setUpEditScreen();
+    setDrawCellObserver(nullptr);
+    EXPECT_EQ(wrongPixels(patternAt, [](int, int) { return 8; }), 0);
+    EXPECT_EQ(observed.size(), watched ? 1024u : 0u);
+    // The last operation of the set-up that draws with a cursor is the direction
+    // indicator's flood fill, seeded at (310, 185) for the left arrow.
+    EXPECT_EQ(graphicsCursor().x, 310);
+    EXPECT_EQ(graphicsCursor().y, 185);
+  }
+}
+
+struct FillCase {
+  const char* name;
+  const KeyCode* key;
+  int drawAttribute;
+  int value;  // every cell's value afterwards
+};
+
+class FillKeysAlone : public CellLoops, public ::testing::WithParamInterface<FillCase> {};
+
+// Some grid-line pixels are marked first: a fill writes the cells and nothing between them.
+TEST_P(FillKeysAlone, WriteEveryCellAndItsPreviewAndLeaveTheGridLines) {
+  const FillCase& c = GetParam();
+  for (const bool watched : {false, true}) {
+    SCOPED_TRACE(watched ? "with the observer" : "without the observer");
+    for (int y = 0; y < gridSize; ++y) {
+      for (int x = 0; x < gridSize; ++x) spriteGrid.at(x, y) = static_cast<std::int16_t>(patternAt(x, y));
+    }
+    setUpEditScreen();
+    auto line = [](int x, int y) { return (x + y) % 7 == 0 ? 99 : 8; };
+    for (int y = 0; y <= 192; ++y) {
+      for (int x = 0; x <= 192; ++x) {
+        if (onGridLine(x, y) && line(x, y) == 99) writePixel(x, y, 99);
+      }
+    }
+    cursorX = 9;
+    cursorY = 4;
+    drawAttribute = static_cast<std::int16_t>(c.drawAttribute);
+    observed.clear();
+    setDrawCellObserver(watched ? observeCell : nullptr);
+    carryOutKey(*c.key);
+    setDrawCellObserver(nullptr);
+
+    for (int y = 0; y < gridSize; ++y) {
+      for (int x = 0; x < gridSize; ++x) ASSERT_EQ(spriteGrid.at(x, y), c.value) << "cell " << x << "," << y;
+    }
+    EXPECT_EQ(wrongPixels([&](int, int) { return c.value; }, line), 0);
+    EXPECT_EQ(cursorX, 0);
+    EXPECT_EQ(cursorY, 0);
+    // drawCell (31, 31) comes last; its setPixel of the preview pixel moves the cursor.
+    EXPECT_EQ(graphicsCursor().x, 195 + 31);
+    EXPECT_EQ(graphicsCursor().y, 1 + 31);
+    if (watched) {
+      ASSERT_EQ(observed.size(), 1024u);
+      for (int i = 0; i < 1024; ++i) ASSERT_EQ(observed[static_cast<std::size_t>(i)], std::make_pair(i / 32, i % 32));
+    } else {
+      EXPECT_TRUE(observed.empty());
+    }
+  }
+}
+
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
+
+INSTANTIATE_TEST_SUITE_P(Keys, FillKeysAlone,
+                         ::testing::Values(FillCase{"F5", &keys::f5, 77, 0}, FillCase{"F6", &keys::f6, 77, 77},
+                                           FillCase{"F6 with 255", &keys::f6, 255, 255},
+                                           FillCase{"F6 with 8", &keys::f6, 8, 8}),
+                         [](const ::testing::TestParamInfo<FillCase>& param) {
+                           std::string name = param.param.name;
+                           for (char& ch : name) {
+                             if (ch == ' ') ch = '_';
+                           }
+                           return name;
+                         });
+
+// A change made by a fill is one the next present shows.
+TEST_F(CellLoops, AFillMarksThePictureChanged) {
+  setUpEditScreen();
+  presentIfChanged();
+  const int presents = headless.presents;
+  drawAttribute = 40;
+  carryOutKey(keys::f6);
+  presentIfChanged();
+  EXPECT_EQ(headless.presents, presents + 1);
+}
+
+}  // namespace
