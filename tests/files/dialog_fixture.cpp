@@ -41,35 +41,12 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-Script& Script::key(const KeyCode& k, int times) {
-  for (int i = 0; i < times; ++i) steps_.push_back(script::key(k));
-  return *this;
-}
-
-Script& Script::text(std::string_view typed) {
-  for (const ScriptStep& step : script::typed(typed)) steps_.push_back(step);
-  return key(keys::enter);
-}
-
-Script& Script::narrowTo(int left, int top, int right, int bottom) {
-  key(keys::right, left);
-  key(keys::down, top);
-  key(keys::left, gridSize - right);
-  return key(keys::up, gridSize - bottom);
-}
-
 void DialogTest::SetUp() {
-  setHost(host_);
+  HeadlessTest::SetUp();
   char pattern[] = "/tmp/varnoke-files-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   root_ = pattern;
   setFileRoot(root_.string());
-  setFileFaultHook({});
-  resetDisplay();
-  resetKeyboard();
-  resetTextStore();
-  resetSidePanel();
-  resetEditorState();
   raised.clear();
   answer = HandlerAnswer::stop;
   setEditTimeErrorHandler(&recordingHandler);
@@ -80,9 +57,7 @@ void DialogTest::SetUp() {
 }
 
 void DialogTest::TearDown() {
-  setFileFaultHook({});
-  abandonOpenFiles();
-  setErrorHandler(nullptr);
+  HeadlessTest::TearDown();
   std::error_code ignored;
   fs::remove_all(root_, ignored);
 }
@@ -142,28 +117,6 @@ bool DialogTest::opens(std::string_view name) {
   return opened;
 }
 
-std::string DialogTest::textAt(int row, int column, int length, int attribute) {
-  std::string text;
-  for (int k = column; k < column + length; ++k) {
-    char shown = '?';
-    for (int code = 32; code < 127; ++code) {
-      bool matches = true;
-      for (int j = 0; j < 8 && matches; ++j) {
-        for (int i = 0; i < 8 && matches; ++i) {
-          const bool set = (font8x8()[static_cast<std::size_t>(code * 8 + j)] & (0x80 >> i)) != 0;
-          matches = pixelAt(8 * (k - 1) + i, 8 * (row - 1) + j) == (set ? attribute : 0);
-        }
-      }
-      if (matches) {
-        shown = static_cast<char>(code);
-        break;
-      }
-    }
-    text += shown;
-  }
-  return text;
-}
-
 ::testing::AssertionResult DialogTest::screenShowsGrid() {
   for (int x = 0; x < gridSize; ++x) {
     for (int y = 0; y < gridSize; ++y) {
@@ -205,35 +158,6 @@ std::string DialogTest::textAt(int row, int column, int length, int attribute) {
 }
 
 ::testing::AssertionResult DialogTest::gridLinesShowNoOutline() { return gridLinesShowOutline(-1, -1, -1, -1); }
-
-const std::vector<std::string>& mergeHeader() {
-  static const std::vector<std::string> lines = {
-      "",
-      "'*****************************************",
-      "'* The data statements below have been   *",
-      "'* created using `VarNoke v1', written   *",
-      "'* by Rudovesko.  They are intended to   *",
-      "'* be read into a basic long integer     *",
-      "'* array and then used by the basic PUT  *",
-      "'* statement (graphics).                 *",
-      "'*****************************************",
-      "",
-      "' The first statement is a count of how many statements are to follow -1.",
-  };
-  return lines;
-}
-
-const std::string& mergeClosing() {
-  static const std::string line = "'" + std::string(41, '*');
-  return line;
-}
-
-std::string mergeFileWith(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : mergeHeader()) text += line + "\r\n";
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text + mergeClosing() + "\r\n";
-}
 
 std::vector<std::string> splitCrLf(const std::string& text) {
   std::vector<std::string> lines;

@@ -12,26 +12,16 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/headless/headless_host.h"
 #include "platform/keyboard.h"
+#include "support/headless_test.h"
+#include "support/merge_file_text.h"
+#include "support/screen_text.h"
+#include "support/script.h"
 
 // Thrown by the recording error handler in place of the real recovery's answers,
 // so that a test sees where the error stopped the dialog.
 struct ErrorRaised {
   int code;
-};
-
-// A key script built step by step.
-class Script {
- public:
-  Script& key(const KeyCode& k, int times = 1);
-  Script& text(std::string_view typed);  // each character, then Return
-  // The keys that narrow the save dialog's selection to this rectangle.
-  Script& narrowTo(int left, int top, int right, int bottom);
-  const std::vector<ScriptStep>& steps() const { return steps_; }
-
- private:
-  std::vector<ScriptStep> steps_;
 };
 
 // How the recording handler answers after it has noted the code.
@@ -44,7 +34,7 @@ struct Cell {
   int x, y, value;
 };
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public HeadlessTest {
  public:
   // What the recording error handler has seen, and how it answers.
   static std::vector<int> raised;
@@ -72,9 +62,6 @@ class DialogTest : public ::testing::Test {
   // True when the file service opens `name` for input.
   bool opens(std::string_view name);
 
-  // The characters shown at text row `row` from `column`, read back against the
-  // font in `attribute` on 0; '?' for a cell that shows no character so.
-  static std::string textAt(int row, int column, int length, int attribute);
   // Every cell's box and preview pixel shows the grid's value.
   static ::testing::AssertionResult screenShowsGrid();
   // The pixels on the grid lines (x or y a multiple of 6, within 0..192) are 15
@@ -82,13 +69,8 @@ class DialogTest : public ::testing::Test {
   static ::testing::AssertionResult gridLinesShowOutline(int x1, int y1, int x2, int y2);
   static ::testing::AssertionResult gridLinesShowNoOutline();
 
-  HeadlessHost host_;
   std::filesystem::path root_;
 };
 
-// The header and closing lines of every merge file.
-const std::vector<std::string>& mergeHeader();
-const std::string& mergeClosing();
-// The text of a merge file: header, the given lines, closing line, each with CR LF.
-std::string mergeFileWith(const std::vector<std::string>& lines);
+// The lines of `text` without their CR LF ends.
 std::vector<std::string> splitCrLf(const std::string& text);

@@ -74,8 +74,8 @@ TEST_F(LoadDialogTest, PlacementStaysInsideTheGridAndLoadsWhereItEnds) {
     TearDown();
     SetUp();
     writeRootFile("SPRITE.SPR", sprFile(c.w, c.h));
-    Script script = Script().key(keys::f3).text("sprite");
-    for (const ScriptStep& step : c.keys.steps()) script.key(step.key);
+    Script script = Script().key(keys::f3).line("sprite");
+    script.then(c.keys);
     run(script);
     EXPECT_TRUE(raised.empty());
     EXPECT_EQ(spriteGrid.cells, loadedAt(c.w, c.h, c.left, c.top).cells);
@@ -87,7 +87,7 @@ TEST_F(LoadDialogTest, PlacementStaysInsideTheGridAndLoadsWhereItEnds) {
 TEST_F(LoadDialogTest, PlacementShowsItsPanelAndTheMovingOutline) {
   writeRootFile("S16.SPR", sprFile(16, 8));
   const SpriteGrid before = spriteGrid;
-  run(Script().key(keys::f3).text("s16").key(keys::right, 2).key(keys::down));  // ends while placing
+  run(Script().key(keys::f3).line("s16").key(keys::right, 2).key(keys::down));  // ends while placing
   EXPECT_TRUE(gridLinesShowOutline(12, 6, 108, 54));
   EXPECT_EQ(spriteGrid.cells, before.cells);  // nothing is loaded before the place is confirmed
   EXPECT_TRUE(screenShowsGrid());
@@ -96,9 +96,9 @@ TEST_F(LoadDialogTest, PlacementShowsItsPanelAndTheMovingOutline) {
       " where to     ", " load sprite, ", " then press   ", " return.      ",
   };
   for (int i = 0; i < static_cast<int>(placementPanel.size()); ++i) {
-    EXPECT_EQ(textAt(6 + i, 26, 14, 8), placementPanel[static_cast<std::size_t>(i)]) << "row " << 6 + i;
+    EXPECT_EQ(screenText(6 + i, 26, 14, 8), placementPanel[static_cast<std::size_t>(i)]) << "row " << 6 + i;
   }
-  for (int row = 16; row <= 22; ++row) EXPECT_EQ(textAt(row, 26, 14, 8), std::string(14, ' ')) << "row " << row;
+  for (int row = 16; row <= 22; ++row) EXPECT_EQ(screenText(row, 26, 14, 8), std::string(14, ' ')) << "row " << row;
 }
 
 TEST_F(LoadDialogTest, EmptySpriteChangesNothingButStillIsPlaced) {
@@ -118,7 +118,7 @@ TEST_F(LoadDialogTest, EmptySpriteChangesNothingButStillIsPlaced) {
     SetUp();
     writeRootFile("EMPTY.SPR", c.bytes);
     const SpriteGrid before = spriteGrid;
-    const Script placing = Script().key(keys::f3).text("EMPTY").key(keys::right).key(keys::down);
+    const Script placing = Script().key(keys::f3).line("EMPTY").key(keys::right).key(keys::down);
     run(placing);  // ends while placing
     EXPECT_TRUE(gridLinesShowOutline(c.x1, c.y1, c.x2, c.y2));
     abandonOpenFiles();
@@ -145,7 +145,7 @@ TEST_F(LoadDialogTest, ShortFileLoadsZerosAndBytesPastTheSpriteAreIgnored) {
     SetUp();
     writeRootFile("SHORT.SPR", sprFile(c.w, c.h, c.cells));
     const bool whole = c.w == 32 && c.h == 32;  // loads at once, with no placement keys
-    Script script = Script().key(keys::f3).text("short");
+    Script script = Script().key(keys::f3).line("short");
     if (!whole) script.key(keys::down).key(keys::enter);
     run(script);
     const int top = whole ? 0 : 1;
@@ -158,13 +158,13 @@ TEST_F(LoadDialogTest, ShortFileLoadsZerosAndBytesPastTheSpriteAreIgnored) {
   std::vector<std::uint8_t> longer = sprFile(2, 2);
   longer.insert(longer.end(), {9, 9, 9, 9, 9, 9});
   writeRootFile("LONG.SPR", longer);
-  run(Script().key(keys::f3).text("long").key(keys::enter));
+  run(Script().key(keys::f3).line("long").key(keys::enter));
   EXPECT_EQ(spriteGrid.cells, loadedAt(2, 2, 0, 0).cells);
 }
 
 TEST_F(LoadDialogTest, MissingFileRaises53AndCreatesNothing) {
   const SpriteGrid before = spriteGrid;
-  run(Script().key(keys::f3).text("nosuch"));
+  run(Script().key(keys::f3).line("nosuch"));
   EXPECT_EQ(raised, std::vector<int>{53});
   EXPECT_TRUE(filesInRoot().empty());
   EXPECT_EQ(spriteGrid.cells, before.cells);
@@ -178,8 +178,8 @@ TEST_F(LoadDialogTest, DialogsLeaveTheCursorAndTheDrawAttribute) {
     Script keys;
   };
   const std::vector<DialogCase> cases = {
-      {"load with placement", Script().key(keys::f3).text("small").key(keys::right, 5).key(keys::enter)},
-      {"save", Script().key(keys::f2).key(keys::right).key(keys::enter).key(keys::f6).text("out")},
+      {"load with placement", Script().key(keys::f3).line("small").key(keys::right, 5).key(keys::enter)},
+      {"save", Script().key(keys::f2).key(keys::right).key(keys::enter).key(keys::f6).line("out")},
   };
   for (const DialogCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -187,7 +187,7 @@ TEST_F(LoadDialogTest, DialogsLeaveTheCursorAndTheDrawAttribute) {
     SetUp();
     writeRootFile("SMALL.SPR", sprFile(3, 3));
     Script script = editing;
-    for (const ScriptStep& step : c.keys.steps()) script.key(step.key);
+    script.then(c.keys);
     run(script);
     EXPECT_EQ(cursorX, 2);
     EXPECT_EQ(cursorY, 1);
@@ -223,12 +223,12 @@ TEST_F(LoadDialogTest, RetriedStepStillShowsThePlacementPanel) {
       failed = true;
       return 57;
     });
-    const Script placing = Script().key(keys::f3).text("s16").key(keys::right);
+    const Script placing = Script().key(keys::f3).line("s16").key(keys::right);
     run(placing);  // ends while placing
     EXPECT_EQ(raised, std::vector<int>{57});
-    EXPECT_EQ(textAt(7, 26, 14, 8), "    load      ");
-    EXPECT_EQ(textAt(9, 26, 14, 8), " Use cursor   ");
-    EXPECT_EQ(textAt(15, 26, 14, 8), " return.      ");
+    EXPECT_EQ(screenText(7, 26, 14, 8), "    load      ");
+    EXPECT_EQ(screenText(9, 26, 14, 8), " Use cursor   ");
+    EXPECT_EQ(screenText(15, 26, 14, 8), " return.      ");
     EXPECT_TRUE(gridLinesShowOutline(6, 0, 102, 48));
 
     // The same again to the end: the sprite lands where the placement ended.

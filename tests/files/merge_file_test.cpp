@@ -40,7 +40,7 @@ TEST(MergeFileSizes, BlockBytesAndWordCountRoundHalvesToEven) {
 class MergeFileTest : public DialogTest {
  protected:
   void saveMerge(int left, int top, int right, int bottom, std::string_view name) {
-    run(Script().key(keys::f2).narrowTo(left, top, right, bottom).key(keys::enter).key(keys::f5).text(name));
+    run(Script().key(keys::f2).narrowTo(left, top, right, bottom).key(keys::enter).key(keys::f5).line(name));
   }
 };
 
@@ -167,9 +167,9 @@ TEST_F(MergeFileTest, BasicProgramReadsTheSpriteBack) {
 TEST_F(MergeFileTest, ReplacesAnExistingFileWholeAndSavesTheSameTwice) {
   writeRootFile("OLD", std::vector<std::uint8_t>(5000, 'x'));
   paint({{0, 0, 1}, {1, 0, 2}, {0, 1, 3}, {1, 1, 4}});
-  const Script save = Script().key(keys::f2).narrowTo(0, 0, 2, 2).key(keys::enter).key(keys::f5).text("old");
+  const Script save = Script().key(keys::f2).narrowTo(0, 0, 2, 2).key(keys::enter).key(keys::f5).line("old");
   Script twice = save;
-  for (const ScriptStep& step : save.steps()) twice.key(step.key);
+  twice.then(save);
   run(twice);
   EXPECT_EQ(fileText("OLD"), mergeFileWith(twoByTwoLines));
   EXPECT_EQ(filesInRoot().size(), 1u);
@@ -185,7 +185,7 @@ TEST_F(MergeFileTest, EmptyNameIsRefusedAtTheOpen) {
 // the file is still the one an undisturbed save writes, header and closing line
 // included.
 TEST_F(MergeFileTest, RetriedStepKeepsTheHeaderAndClosingLines) {
-  const Script save = Script().key(keys::f2).narrowTo(0, 0, 2, 2).key(keys::enter).key(keys::f5).text("R");
+  const Script save = Script().key(keys::f2).narrowTo(0, 0, 2, 2).key(keys::enter).key(keys::f5).line("R");
   const std::vector<Cell> cells = {{0, 0, 1}, {1, 0, 2}, {0, 1, 3}, {1, 1, 4}};
 
   // How many writes an undisturbed save makes.

@@ -48,8 +48,8 @@ TEST_F(SaveDialogTest, ArrowKeysNarrowOneEdgeEachAndNeverToNothing) {
     TearDown();
     SetUp();
     Script script = Script().key(keys::f2);
-    for (const ScriptStep& step : c.keys.steps()) script.key(step.key);
-    run(script.key(keys::enter).key(keys::f6).text("sel"));
+    script.then(c.keys);
+    run(script.key(keys::enter).key(keys::f6).line("sel"));
     EXPECT_EQ(fileBytes("SEL.SPR"), sprOf(c.left, c.top, c.right, c.bottom));
   }
 }
@@ -67,7 +67,7 @@ TEST_F(SaveDialogTest, SecondStageTakesOnlyF5F6AndEsc) {
           .key(characterKey('q'))
           .key(keys::f1)
           .key(keys::f6)
-          .text("two"));
+          .line("two"));
   EXPECT_EQ(fileBytes("TWO.SPR"), sprOf(1, 0, 32, 32));
 }
 
@@ -91,7 +91,7 @@ TEST_F(SaveDialogTest, OutlineRunsOnTheGridLinesAroundTheSelection) {
     TearDown();
     SetUp();
     Script script = Script().key(keys::f2);
-    for (const ScriptStep& step : c.keys.steps()) script.key(step.key);
+    script.then(c.keys);
     run(script);  // the script ends inside the dialog
     EXPECT_TRUE(gridLinesShowOutline(c.x1, c.y1, c.x2, c.y2));
     EXPECT_TRUE(screenShowsGrid());
@@ -108,8 +108,8 @@ TEST_F(SaveDialogTest, EveryWayOutErasesTheOutlineAndLeavesTheSprite) {
       {"Esc at once", Script().key(keys::escape), {}},
       {"Esc after narrowing", Script().key(keys::right, 4).key(keys::up, 2).key(keys::escape), {}},
       {"Esc in the format choice", Script().key(keys::down, 3).key(keys::enter).key(keys::escape), {}},
-      {"a merge file", Script().key(keys::left, 7).key(keys::enter).key(keys::f5).text("M"), {"M"}},
-      {"an SPR file", Script().key(keys::right, 9).key(keys::enter).key(keys::f6).text("S"), {"S.SPR"}},
+      {"a merge file", Script().key(keys::left, 7).key(keys::enter).key(keys::f5).line("M"), {"M"}},
+      {"an SPR file", Script().key(keys::right, 9).key(keys::enter).key(keys::f6).line("S"), {"S.SPR"}},
   };
   for (const ExitCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -117,7 +117,7 @@ TEST_F(SaveDialogTest, EveryWayOutErasesTheOutlineAndLeavesTheSprite) {
     SetUp();
     const SpriteGrid before = spriteGrid;
     Script script = Script().key(keys::f2);
-    for (const ScriptStep& step : c.keys.steps()) script.key(step.key);
+    script.then(c.keys);
     run(script);  // the script ends in the edit loop after the dialog
     EXPECT_TRUE(gridLinesShowNoOutline());
     EXPECT_TRUE(screenShowsGrid());
@@ -142,14 +142,14 @@ TEST_F(SaveDialogTest, PromptClearsThePanelBelowTheHeadingAndShowsTheFormat) {
     TearDown();
     SetUp();
     Script script = Script().key(keys::f2).key(keys::enter).key(c.format);
-    for (const ScriptStep& step : script::typed("AB")) script.key(step.key);
+    script.type("AB");
     run(script);  // the script ends while the name is being typed
-    EXPECT_EQ(textAt(7, 26, 14, 15), "    save      ");
-    EXPECT_EQ(textAt(9, 26, 14, 15), c.label);
-    EXPECT_EQ(textAt(12, 26, 14, 15), "Enter Filename");
-    EXPECT_EQ(textAt(14, 26, 2, 15), "AB");
+    EXPECT_EQ(screenText(7, 26, 14, 15), "    save      ");
+    EXPECT_EQ(screenText(9, 26, 14, 15), c.label);
+    EXPECT_EQ(screenText(12, 26, 14, 15), "Enter Filename");
+    EXPECT_EQ(screenText(14, 26, 2, 15), "AB");
     for (int row : {10, 11, 13, 15, 16, 17, 18, 19, 20, 21, 22}) {
-      EXPECT_EQ(textAt(row, 26, 13, 15), std::string(13, ' ')) << "row " << row;
+      EXPECT_EQ(screenText(row, 26, 13, 15), std::string(13, ' ')) << "row " << row;
     }
     EXPECT_TRUE(raised.empty());
   }

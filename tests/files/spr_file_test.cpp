@@ -20,7 +20,7 @@ TEST(SprFileName, AddsTheExtensionOnlyWhenThereIsNoPointAnywhere) {
 class SprFileTest : public DialogTest {
  protected:
   void saveSpr(int left, int top, int right, int bottom, std::string_view name) {
-    run(Script().key(keys::f2).narrowTo(left, top, right, bottom).key(keys::enter).key(keys::f6).text(name));
+    run(Script().key(keys::f2).narrowTo(left, top, right, bottom).key(keys::enter).key(keys::f6).line(name));
   }
   // A file made through the file service, so that it has the name the service gives it.
   void makeFile(std::string_view name, const std::vector<std::uint8_t>& bytes) {
@@ -74,7 +74,7 @@ TEST_F(SprFileTest, WholeGridIs1026BytesAndLoadsBackWithoutPlacement) {
     for (int y = 0; y < 32; ++y) ASSERT_EQ(bytes[static_cast<std::size_t>(2 + 32 * x + y)], saved.at(x, y));
   }
   // F5 of the edit loop clears the sprite; the load then needs no key after the name.
-  run(Script().key(keys::f5).key(keys::f3).text("WHOLE"));
+  run(Script().key(keys::f5).key(keys::f3).line("WHOLE"));
   EXPECT_EQ(spriteGrid.cells, saved.cells);
   EXPECT_TRUE(screenShowsGrid());
   EXPECT_TRUE(raised.empty());
@@ -83,7 +83,7 @@ TEST_F(SprFileTest, WholeGridIs1026BytesAndLoadsBackWithoutPlacement) {
 TEST_F(SprFileTest, SpriteSavedAwayFromTheCornerLoadsAtTheCorner) {
   paint({{5, 20, 10}, {6, 20, 13}, {7, 20, 26}, {5, 21, 200}, {6, 21, 0}, {7, 21, 255}});
   saveSpr(5, 20, 8, 22, "bytes");
-  run(Script().key(keys::f5).key(keys::f3).text("bytes").key(keys::enter));
+  run(Script().key(keys::f5).key(keys::f3).line("bytes").key(keys::enter));
   SpriteGrid expected;
   expected.at(0, 0) = 10;
   expected.at(1, 0) = 13;
@@ -133,7 +133,7 @@ TEST_F(SprFileTest, LoadUsesTheNameRule) {
     TearDown();
     SetUp();
     makeFile(c.stored, {32, 32});  // a whole-grid sprite whose cells read as 0
-    run(Script().key(keys::f3).text(c.typed));
+    run(Script().key(keys::f3).line(c.typed));
     if (c.loads) {
       EXPECT_TRUE(raised.empty());
       EXPECT_EQ(spriteGrid.cells, SpriteGrid{}.cells);

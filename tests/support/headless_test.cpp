@@ -1,0 +1,12 @@
+// The headless fixture base: the host in force, every module reset.
+#include "support/headless_test.h"
+
+#include "platform/host.h"
+#include "shell/startup.h"
+
+void HeadlessTest::SetUp() {
+  setHost(host_);
+  resetProgramState();
+}
+
+void HeadlessTest::TearDown() { resetProgramState(); }

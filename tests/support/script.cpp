@@ -1,0 +1,40 @@
+// The key script builder.
+#include "support/script.h"
+
+#include <utility>
+
+#include "editor/editor_state.h"
+
+Script& Script::key(const KeyCode& k, int times) {
+  for (int i = 0; i < times; ++i) steps_.push_back(script::key(k));
+  return *this;
+}
+
+Script& Script::type(std::string_view text) {
+  for (const ScriptStep& step : script::typed(text)) steps_.push_back(step);
+  return *this;
+}
+
+Script& Script::line(std::string_view text) { return type(text).key(keys::enter); }
+
+Script& Script::idle() {
+  steps_.push_back(script::idle());
+  return *this;
+}
+
+Script& Script::typedAhead(std::vector<KeyCode> keys) {
+  steps_.push_back(script::typedAhead(std::move(keys)));
+  return *this;
+}
+
+Script& Script::then(const Script& more) {
+  steps_.insert(steps_.end(), more.steps_.begin(), more.steps_.end());
+  return *this;
+}
+
+Script& Script::narrowTo(int left, int top, int right, int bottom) {
+  key(keys::right, left);
+  key(keys::down, top);
+  key(keys::left, gridSize - right);
+  return key(keys::up, gridSize - bottom);
+}

@@ -1,0 +1,26 @@
+// A key script for the headless host, built step by step.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/headless/headless_host.h"
+#include "platform/keyboard.h"
+
+class Script {
+ public:
+  Script& key(const KeyCode& k, int times = 1);
+  Script& type(std::string_view text);  // each character, then nothing else
+  Script& line(std::string_view text);  // the characters, then Return
+  Script& idle();                       // one pump that finds nothing
+  Script& typedAhead(std::vector<KeyCode> keys);
+  Script& then(const Script& more);
+  // The arrow keys that narrow the save dialog's selection from the whole grid to
+  // the rectangle (left, top)-(right, bottom).
+  Script& narrowTo(int left, int top, int right, int bottom);
+
+  const std::vector<ScriptStep>& steps() const { return steps_; }
+
+ private:
+  std::vector<ScriptStep> steps_;
+};
