@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "program_run.h"
 #include "shell/startup.h"
+#include "support/merge_file_text.h"
 
 namespace {
 
@@ -59,29 +60,15 @@ void paintGrid() {
 }
 
 std::string expectedMergeFile() {
-  const char* const lines[] = {
-      "",
-      "'*****************************************",
-      "'* The data statements below have been   *",
-      "'* created using `VarNoke v1', written   *",
-      "'* by Rudovesko.  They are intended to   *",
-      "'* be read into a basic long integer     *",
-      "'* array and then used by the basic PUT  *",
-      "'* statement (graphics).                 *",
-      "'*****************************************",
-      "",
-      "' The first statement is a count of how many statements are to follow -1.",
+  std::vector<std::string> lines = {
       "DATA 257 ",
       "",
       "DATA 2097408 ",
       // 1 + 2 * 256 + 3 * 65536 + 200 * 16777216 - 4294967296
       "DATA-939326975 ",
   };
-  std::string file;
-  for (const char* line : lines) file += std::string(line) + "\r\n";
-  for (int k = 2; k <= 257; ++k) file += "DATA 0 \r\n";
-  file += "'*****************************************\r\n";
-  return file;
+  for (int k = 2; k <= 257; ++k) lines.push_back("DATA 0 ");
+  return mergeFileWith(lines);
 }
 
 using ErrorRecovery = ProgramRun;

@@ -13,33 +13,6 @@
 #include "platform/host.h"
 #include "shell/startup.h"
 
-Script& Script::key(const KeyCode& k) {
-  steps.push_back(script::key(k));
-  return *this;
-}
-
-Script& Script::type(std::string_view text) {
-  for (const ScriptStep& s : script::typed(text)) steps.push_back(s);
-  return *this;
-}
-
-Script& Script::line(std::string_view text) { return type(text).key(keys::enter); }
-
-Script& Script::idle() {
-  steps.push_back(script::idle());
-  return *this;
-}
-
-Script& Script::typedAhead(std::vector<KeyCode> keys) {
-  steps.push_back(script::typedAhead(std::move(keys)));
-  return *this;
-}
-
-Script& Script::then(const Script& more) {
-  steps.insert(steps.end(), more.steps.begin(), more.steps.end());
-  return *this;
-}
-
 void ProgramRun::SetUp() {
   std::string pattern = (std::filesystem::temp_directory_path() / "varnoke-shell-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -48,20 +21,19 @@ void ProgramRun::SetUp() {
 }
 
 void ProgramRun::TearDown() {
-  resetProgramState();
+  HeadlessTest::TearDown();
   std::error_code ignored;
   std::filesystem::remove_all(directory_, ignored);
 }
 
 void ProgramRun::startAgain() {
   host_ = HeadlessHost();
-  setHost(host_);
-  resetProgramState();
+  HeadlessTest::SetUp();
   setFileRoot(directory_.string());
 }
 
 std::optional<int> ProgramRun::run(const Script& script) {
-  host_.setScript(script.steps);
+  host_.setScript(script.steps());
   try {
     return runProgram();
   } catch (const ScriptEnded&) {

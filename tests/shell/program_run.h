@@ -10,21 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless/headless_host.h"
 #include "platform/keyboard.h"
+#include "support/headless_test.h"
+#include "support/script.h"
 
-// A key script built step by step.
-struct Script {
-  std::vector<ScriptStep> steps;
-  Script& key(const KeyCode& k);
-  Script& type(std::string_view text);  // each character, then nothing else
-  Script& line(std::string_view text);  // the characters, then Return
-  Script& idle();                       // one pump that finds nothing
-  Script& typedAhead(std::vector<KeyCode> keys);
-  Script& then(const Script& more);
-};
-
-class ProgramRun : public ::testing::Test {
+class ProgramRun : public HeadlessTest {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -39,7 +29,6 @@ class ProgramRun : public ::testing::Test {
   std::optional<std::string> readFile(const std::string& name) const;
   std::vector<std::string> fileNames() const;  // sorted
 
-  HeadlessHost host_;
   std::filesystem::path directory_;
 };
 
