@@ -9,19 +9,12 @@
 #include "panels/text_store.h"
 #include "platform/display.h"
 #include "platform/errors.h"
-#include "platform/headless/headless_host.h"
 #include "platform/keyboard.h"
-#include "screen_text.h"
+#include "support/headless_test.h"
+#include "support/recorded_errors.h"
+#include "support/screen_text.h"
 
 namespace {
-
-std::vector<int> raisedCodes;
-
-// Records the code and gives the failed step up.
-ErrorAnswer recordAndResume(int code) {
-  raisedCodes.push_back(code);
-  return ErrorAnswer::resume;
-}
 
 class TextStoreTest : public ::testing::Test {
  protected:
@@ -315,22 +308,17 @@ TEST_F(TextStoreTest, BadLabelsAndLinesRaiseFiveAndLeaveTheCursor) {
 
 // --- Side panel ----------------------------------------------------------------
 
-class SidePanelTest : public ::testing::Test {
+class SidePanelTest : public HeadlessTest {
  protected:
-  HeadlessHost headless;
   void SetUp() override {
-    setHost(headless);
-    resetDisplay();
-    resetKeyboard();
-    resetTextStore();
-    resetSidePanel();
+    HeadlessTest::SetUp();
     raisedCodes.clear();
     setErrorHandler(recordAndResume);
     setGraphicsMode();
   }
   void TearDown() override {
     EXPECT_TRUE(raisedCodes.empty()) << "first code raised: " << raisedCodes.front();
-    setErrorHandler(nullptr);
+    HeadlessTest::TearDown();
   }
   static std::string panelRow(int i, int foreground) {
     return screenText(panelTopRow + i, panelColumn, panelWidth, foreground);
@@ -402,7 +390,7 @@ TEST_P(QuitQuestion, OnlyReturnConfirms) {
   showHelpPage();
   showHelpPage();
   setForeground(8);
-  headless.setScript(answer.script);
+  host_.setScript(answer.script);
   const bool confirmed = confirmQuit();
   EXPECT_EQ(confirmed, answer.confirmed);
   EXPECT_FALSE(keyWaiting()) << "the answering key is used up";
@@ -430,26 +418,26 @@ TEST_F(SidePanelTest, AKeyTypedAheadOfTheQuitPanelDecides) {
   // Return was waiting before the question; the key that then goes down only ends
   // the wait.
   pushKey(keys::enter);
-  headless.setScript({script::key(characterKey('n'))});
+  host_.setScript({script::key(characterKey('n'))});
   EXPECT_TRUE(confirmQuit());
 
   resetKeyboard();
   pushKey(characterKey('n'));
-  headless.setScript({script::key(keys::enter)});
+  host_.setScript({script::key(keys::enter)});
   EXPECT_FALSE(confirmQuit());
   EXPECT_EQ(readKey(), keys::enter) << "the later key stays in the buffer";
 }
 
 TEST_F(SidePanelTest, OnlyAKeyGoingDownEndsTheWaitForTheAnswer) {
   // Time passes with no event before Return goes down: the question still waits.
-  headless.setScript({script::idle(), script::idle(), script::key(keys::enter)});
+  host_.setScript({script::idle(), script::idle(), script::key(keys::enter)});
   EXPECT_TRUE(confirmQuit());
-  EXPECT_TRUE(headless.scriptDone());
+  EXPECT_TRUE(host_.scriptDone());
 }
 
 TEST_F(SidePanelTest, TheQuitPanelIsDrawnInTheCallersForeground) {
   setForeground(12);
-  headless.setScript({script::key(keys::enter)});
+  host_.setScript({script::key(keys::enter)});
   EXPECT_TRUE(confirmQuit());
   EXPECT_EQ(panelRow(1, 12), "    quit      ");
   EXPECT_EQ(panelRow(3, 12), " Press RETURN ");

@@ -1,43 +1,5 @@
-// Reads text back off the graphics screen by matching 8 x 8 cells against the font.
+// The way the editor tests include the shared screen text reader, until they name
+// support/screen_text.h themselves.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
-#include "platform/display.h"
-
-// What a cell holds when it matches no printable character.
-constexpr char unreadableCell = '\x01';
-
-// True when the cell at text row `row`, column `column` (both from 1) shows `c` as
-// the text services draw it: the glyph's pixels in `foreground`, the rest 0.
-inline bool cellShows(int row, int column, char c, int foreground) {
-  const auto& font = font8x8();
-  const int left = 8 * (column - 1);
-  const int top = 8 * (row - 1);
-  for (int y = 0; y < 8; ++y) {
-    const std::uint8_t bits = font[static_cast<std::size_t>(static_cast<unsigned char>(c)) * 8 + static_cast<std::size_t>(y)];
-    for (int x = 0; x < 8; ++x) {
-      const int expected = (bits & (0x80 >> x)) ? foreground : 0;
-      if (pixelAt(left + x, top + y) != expected) return false;
-    }
-  }
-  return true;
-}
-
-// The `length` characters from text row `row`, column `column`, as drawn in
-// `foreground` (which must not be 0, or every glyph would look like a blank).
-inline std::string screenText(int row, int column, int length, int foreground) {
-  std::string text;
-  for (int k = 0; k < length; ++k) {
-    char found = unreadableCell;
-    for (int c = 32; c < 127; ++c) {
-      if (cellShows(row, column + k, static_cast<char>(c), foreground)) {
-        found = static_cast<char>(c);
-        break;
-      }
-    }
-    text += found;
-  }
-  return text;
-}
+#include "support/screen_text.h"
