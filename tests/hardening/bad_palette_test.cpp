@@ -50,25 +50,6 @@ const PaletteCase paletteCases[] = {
 
 class BadPaletteFile : public HardeningRun, public ::testing::WithParamInterface<PaletteCase> {};
 
-// The editor starts (and quits with Esc, Return: status 0 and the exit text alone)
-// or the start ends with the fatal report for the message's code.
-void expectEnding(const std::optional<int>& status, const std::string& terminal, const char* fatalMessage) {
-  const auto lines = terminalLines(terminal);
-  if (fatalMessage == nullptr) {
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(lines.size(), 11u) << terminal;
-    return;
-  }
-  EXPECT_EQ(status, 255);
-  ASSERT_EQ(lines.size(), 14u) << terminal;
-  expectExitText(lines);
-  EXPECT_EQ(lines[11], "");
-  EXPECT_EQ(lines[12], "");
-  const std::regex report(std::string(fatalMessage) +
-                          " in line 10 of module VARNOKE  at address [0-9A-F]{4}:[0-9A-F]{4}");
-  EXPECT_TRUE(std::regex_match(lines[13], report)) << lines[13];
-}
-
 TEST_P(BadPaletteFile, SetsItsEntriesOrEndsWithTheFatalReport) {
   const PaletteCase& c = GetParam();
   writeFile("PALETTE", c.content);

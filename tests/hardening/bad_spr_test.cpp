@@ -26,10 +26,7 @@ std::string sprFile(int width, int height, std::size_t cellBytes) {
 // the end) lands on cell (dx + x, dy + y) when that cell is inside the grid; every
 // other cell keeps the start pattern.
 std::vector<int> gridAfterLoading(const std::string& file, int dx, int dy) {
-  std::vector<int> cells;
-  for (int y = 0; y < gridSize; ++y) {
-    for (int x = 0; x < gridSize; ++x) cells.push_back(startPattern(x, y));
-  }
+  std::vector<int> cells = patternGrid();
   const auto byteAt = [&](std::size_t i) { return i < file.size() ? static_cast<unsigned char>(file[i]) : 0; };
   const int width = byteAt(0), height = byteAt(1);
   for (int x = 0; x < width; ++x) {

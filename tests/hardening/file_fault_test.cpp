@@ -126,10 +126,7 @@ constexpr int headerReads = 2;
 
 // The grid after the first `cellsRead` cells of the sprite were loaded.
 std::vector<int> partlyLoaded(int cellsRead) {
-  std::vector<int> cells;
-  for (int y = 0; y < gridSize; ++y) {
-    for (int x = 0; x < gridSize; ++x) cells.push_back(startPattern(x, y));
-  }
+  std::vector<int> cells = patternGrid();
   for (int i = 0; i < cellsRead; ++i) {
     const int x = i / spriteHeight, y = i % spriteHeight;
     cells[static_cast<std::size_t>(y * gridSize + x)] = static_cast<unsigned char>(sprite[2 + static_cast<std::size_t>(i)]);

@@ -1,4 +1,4 @@
-// The hardening tests' fixture: painted sprite, dialog scripts, faults by position, checks.
+// The hardening tests' fixture: painted sprite, dialog scripts, operation counts, checks.
 #include "hardening_run.h"
 
 #include "editor/editor_state.h"
@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int editingStage = 10;
 constexpr int panelInk = 15;
 constexpr int previewLeft = 195, previewTop = 1;
 constexpr int messageColumns = 15;  // from column 26 to the end of the row
@@ -23,27 +22,19 @@ void paintPattern() {
 
 int startPattern(int x, int y) { return 1 + (7 * x + 11 * y) % 255; }
 
+std::vector<int> patternGrid() {
+  std::vector<int> cells;
+  for (int y = 0; y < gridSize; ++y) {
+    for (int x = 0; x < gridSize; ++x) cells.push_back(startPattern(x, y));
+  }
+  return cells;
+}
+
 Script saveScript(const KeyCode& format, std::string_view name, int left, int top, int right, int bottom) {
-  Script s;
-  s.key(keys::f2);
-  for (int i = 0; i < left; ++i) s.key(keys::right);
-  for (int i = 0; i < top; ++i) s.key(keys::down);
-  for (int i = right; i < gridSize; ++i) s.key(keys::left);
-  for (int i = bottom; i < gridSize; ++i) s.key(keys::up);
-  return s.key(keys::enter).key(format).line(name);
+  return Script().key(keys::f2).narrowTo(left, top, right, bottom).key(keys::enter).key(format).line(name);
 }
 
 Script loadScript(std::string_view name) { return Script().key(keys::f3).line(name); }
-
-int Fault::operator()(FileOperation operation, std::string_view) {
-  if (startStage != editingStage || operation != failing) return 0;
-  ++seen;
-  if (seen >= nth && fired < times) {
-    ++fired;
-    return code;
-  }
-  return 0;
-}
 
 int Counter::operator()(FileOperation operation, std::string_view) {
   if (startStage == editingStage && operation == counted) ++seen;
@@ -60,20 +51,8 @@ void HardeningRun::startOver() {
   paintPattern();
 }
 
-void HardeningRun::installFault(Fault& fault) {
-  setFileFaultHook([&fault](FileOperation op, std::string_view path) { return fault(op, path); });
-}
-
 void HardeningRun::installCounter(Counter& counter) {
   setFileFaultHook([&counter](FileOperation op, std::string_view path) { return counter(op, path); });
-}
-
-std::vector<int> HardeningRun::patternGrid() {
-  std::vector<int> cells;
-  for (int y = 0; y < gridSize; ++y) {
-    for (int x = 0; x < gridSize; ++x) cells.push_back(startPattern(x, y));
-  }
-  return cells;
 }
 
 ::testing::AssertionResult HardeningRun::gridIs(const std::vector<int>& expected, Shown shown) {

@@ -1,7 +1,7 @@
 // The hardening tests' fixture: whole runs of the program on the headless host (the
-// shell tests' ProgramRun) with a painted sprite, scripts for the dialogs, a fault
-// that fails the k-th host operation of the editing phase, and the checks that
-// nothing was lost.
+// shell tests' ProgramRun, with its Fault that fails the k-th host operation of the
+// editing phase) with a painted sprite, scripts for the dialogs, a counter of host
+// operations, and the checks that nothing was lost.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +18,9 @@
 // swap of x and y or a cell written in the wrong place shows; none is 0.
 int startPattern(int x, int y);
 
+// Every cell's start pattern value, row after row.
+std::vector<int> patternGrid();
+
 // F2, the selection narrowed to (left, top)-(right, bottom), Return, the format key
 // (F5 merge file, F6 SPR file) and the name.
 Script saveScript(const KeyCode& format, std::string_view name, int left = 0, int top = 0, int right = 32,
@@ -25,17 +28,6 @@ Script saveScript(const KeyCode& format, std::string_view name, int left = 0, in
 // F3 and the name.
 Script loadScript(std::string_view name);
 
-// Fails the `nth` host operation of kind `failing` in the editing phase (the start-up's
-// palette file is not counted) with `code`, `times` times in a row.
-struct Fault {
-  FileOperation failing;
-  int nth;
-  int code;
-  int times = 1;
-  int seen = 0;
-  int fired = 0;
-  int operator()(FileOperation operation, std::string_view path);
-};
 // Counts the host operations of one kind in the editing phase.
 struct Counter {
   FileOperation counted;
@@ -49,7 +41,6 @@ class HardeningRun : public ProgramRun {
 
   // Back to program start keeping the files, with the grid painted again.
   void startOver();
-  void installFault(Fault& fault);
   void installCounter(Counter& counter);
 
   // Every cell holds `expected`'s value (row after row), and its box and preview
@@ -57,7 +48,6 @@ class HardeningRun : public ProgramRun {
   // is drawn again: then only the cells' values are compared.
   enum class Shown { onScreen, valuesOnly };
   static ::testing::AssertionResult gridIs(const std::vector<int>& expected, Shown shown = Shown::onScreen);
-  static std::vector<int> patternGrid();
   // The error panel is up for `code`: three beeps, the code's number text right of
   // "error code" (row 17, column 36) and the message at row 20, column 26, or from
   // column 1 of row 21 when it is longer than the 15 columns left there; all in 15.

@@ -26,30 +26,6 @@ Script saveMergeFile(std::string_view name) {
   return Script().key(keys::f2).key(keys::enter).key(keys::f5).line(name);
 }
 
-// Fails the `nth` host operation of kind `failing` once the editor runs, with
-// `code`, `times` times in a row.
-struct Fault {
-  FileOperation failing;
-  int nth;
-  int code;
-  int times = 1;
-  int seen = 0;
-  int fired = 0;
-  int operator()(FileOperation operation, std::string_view) {
-    if (startStage != 10 || operation != failing) return 0;
-    ++seen;
-    if (seen >= nth && fired < times) {
-      ++fired;
-      return code;
-    }
-    return 0;
-  }
-};
-
-void installFault(Fault& fault) {
-  setFileFaultHook([&fault](FileOperation op, std::string_view path) { return fault(op, path); });
-}
-
 // The merge file of the whole 32 x 32 grid whose top row begins with the cells
 // 1, 2, 3 and 200 and is otherwise 0: 1028 block bytes, 257 as the count, word 0
 // 8 * 32 + 65536 * 32, word 1 the four cells, then zero words up to index 257.

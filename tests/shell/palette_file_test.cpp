@@ -2,7 +2,6 @@
 // program, with the palette, the file and the ending it leaves.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <utility>
 
 #include "platform/display.h"
@@ -82,22 +81,8 @@ TEST_P(PaletteFile, AppliesThePairsAndEndsAsItShould) {
                          << int(got.blue);
   }
 
-  const auto lines = terminalLines(host_.terminal);
-  if (!c.fatalMessage) {
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(lines.size(), 11u) << host_.terminal;
-    return;
-  }
-  // The exit text, a blank line, then the fatal report, whose own line end comes
-  // first; the report names line 10, where the start-up handler runs.
-  EXPECT_EQ(status, 255);
-  ASSERT_EQ(lines.size(), 14u) << host_.terminal;
-  expectExitText(lines);
-  EXPECT_EQ(lines[11], "");
-  EXPECT_EQ(lines[12], "");
-  const std::regex report(std::string(c.fatalMessage) +
-                          " in line 10 of module VARNOKE  at address [0-9A-F]{4}:[0-9A-F]{4}");
-  EXPECT_TRUE(std::regex_match(lines[13], report)) << lines[13];
+  expectEnding(status, host_.terminal, c.fatalMessage);
+  if (!c.fatalMessage) return;
   EXPECT_TRUE(host_.terminal.ends_with("\n"));
   EXPECT_EQ(host_.terminal.find("Hit any key"), std::string::npos);  // redirected: no prompt
   EXPECT_EQ(screenMode(), ScreenMode::text);

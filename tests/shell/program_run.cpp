@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 
 #include "platform/display.h"
@@ -59,6 +60,20 @@ std::vector<std::string> ProgramRun::fileNames() const {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+int Fault::operator()(FileOperation operation, std::string_view) {
+  if (startStage != editingStage || operation != failing) return 0;
+  ++seen;
+  if (seen >= nth && fired < times) {
+    ++fired;
+    return code;
+  }
+  return 0;
+}
+
+void installFault(Fault& fault) {
+  setFileFaultHook([&fault](FileOperation op, std::string_view path) { return fault(op, path); });
 }
 
 namespace {
@@ -136,4 +151,21 @@ void expectExitText(const std::vector<std::string>& lines, std::size_t first) {
   EXPECT_EQ(at(8), "Write for BUG reports, enhancement ideas, etc.");
   EXPECT_EQ(at(9), "");
   EXPECT_EQ(at(10), "");
+}
+
+void expectEnding(const std::optional<int>& status, const std::string& terminal, const char* fatalMessage) {
+  const auto lines = terminalLines(terminal);
+  if (fatalMessage == nullptr) {
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(lines.size(), 11u) << terminal;
+    return;
+  }
+  EXPECT_EQ(status, 255);
+  ASSERT_EQ(lines.size(), 14u) << terminal;
+  expectExitText(lines);
+  EXPECT_EQ(lines[11], "");
+  EXPECT_EQ(lines[12], "");
+  const std::regex report(std::string(fatalMessage) +
+                          " in line 10 of module VARNOKE  at address [0-9A-F]{4}:[0-9A-F]{4}");
+  EXPECT_TRUE(std::regex_match(lines[13], report)) << lines[13];
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/keyboard.h"
 #include "support/headless_test.h"
 #include "support/script.h"
@@ -32,6 +33,23 @@ class ProgramRun : public HeadlessTest {
   std::filesystem::path directory_;
 };
 
+// The start-up stage in force while the editor runs.
+constexpr int editingStage = 10;
+
+// Fails the `nth` host operation of kind `failing` in the editing phase (the start-up's
+// palette file is not counted) with `code`, `times` times in a row.
+struct Fault {
+  FileOperation failing;
+  int nth;
+  int code;
+  int times = 1;
+  int seen = 0;
+  int fired = 0;
+  int operator()(FileOperation operation, std::string_view path);
+};
+// Puts `fault` in force as the file layer's fault hook.
+void installFault(Fault& fault);
+
 // The characters in `length` text cells from (row, column) of the graphics screen,
 // read back from the picture through the font: '?' for a cell that holds no glyph.
 std::string screenText(int row, int column, int length);
@@ -44,3 +62,8 @@ std::vector<std::string> terminalLines(const std::string& terminal);
 
 // Checks the eleven lines of the exit text from `first` on.
 void expectExitText(const std::vector<std::string>& lines, std::size_t first = 0);
+// The editor started (and quit with Esc, Return: status 0 and the exit text alone),
+// or the start ended with status 255 and the exit text, a blank line, then the fatal
+// report for `fatalMessage`, whose own line end comes first; the report names line
+// 10, where the start-up handler runs.
+void expectEnding(const std::optional<int>& status, const std::string& terminal, const char* fatalMessage);
