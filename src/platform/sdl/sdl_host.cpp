@@ -18,6 +18,10 @@
 namespace {
 
 constexpr int startScale = 3;
+// A frame handed over waits at most this long for the program to block (a display refresh).
+constexpr double refreshMs = 1000.0 / 60.0;
+// The most bands of changed rows sent apart in one present.
+constexpr int maxBands = 8;
 constexpr const char* windowTitle = "Varnoke";
 constexpr const char* latencyLogVariable = "VARNOKE_LATENCY_LOG";
 
@@ -169,22 +173,53 @@ void SdlHost::closeGraphicsScreen() {
   }
   lastSurface_ = nullptr;
   havePicture_ = false;
+  showDue_ = false;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// The platform hands over the picture at every poll that finds it changed, and within
+// one pass of the edit loop a frame can be undone before the next poll: with a Shift
+// key held, each pass erases the cursor marker (plotting the cell) and draws it again.
+// Such frames exist for microseconds and no display refresh would ever show them, so
+// the window gets the picture as it stands when the program blocks, in the wait for
+// input, the wait that paces the passes or the wait for tones; a program that keeps
+// polling without blocking gets it within one refresh. A pass that ends with the
+// picture it began with then sends nothing.
 void SdlHost::present(const std::uint8_t* pixels, const PaletteEntry* palette) {
   if (window_ == nullptr) return;
+  std::memcpy(pending_.data(), pixels, pending_.size());
+  std::memcpy(pendingPalette_.data(), palette, sizeof pendingPalette_);
+  if (!showDue_) {
+    showDue_ = true;
+    dueSinceMs_ = nowMs();
+  }
+  showPendingIfOverdue();
+}
+
+void SdlHost::showPendingIfOverdue() {
+  if (showDue_ && nowMs() - dueSinceMs_ >= refreshMs) showPending();
+}
+
+// Sends the picture handed over last, if it differs from the one in the window.
+void SdlHost::showPending() {
+  if (!showDue_ || window_ == nullptr) return;
+  showDue_ = false;
+  const std::uint8_t* pixels = pending_.data();
+  const PaletteEntry* palette = pendingPalette_.data();
   const double issued = latency_.on() ? nowMs() : 0;
-  const Area whole{0, 0, screenWidth, screenHeight};
-  Area changed{screenWidth, screenHeight, 0, 0};
+  std::array<Area, maxBands> bands{};
+  int count = 0;
   const bool paletteChanged =
       !havePicture_ || std::memcmp(palette, palette_.data(), sizeof palette_) != 0;
   if (paletteChanged) {
     std::memcpy(palette_.data(), palette, sizeof palette_);
     coloursValid_ = false;
-    changed = whole;
+    bands[0] = {0, 0, screenWidth, screenHeight};
+    count = 1;
   } else {
-    // Only the rows and columns that changed go to the window.
+    // Only the changed rows go to the window, as bands of adjacent rows, each as wide
+    // as its changed columns: a cursor marker and a readout far apart are two small
+    // bands, not one box around both. Bands beyond the last one allowed join it.
     for (int y = 0; y < screenHeight; ++y) {
       const std::uint8_t* now = pixels + y * screenWidth;
       const std::uint8_t* before = picture_.data() + y * screenWidth;
@@ -192,13 +227,18 @@ void SdlHost::present(const std::uint8_t* pixels, const PaletteEntry* palette) {
       int left = 0, right = screenWidth;
       while (now[left] == before[left]) ++left;
       while (now[right - 1] == before[right - 1]) --right;
-      changed = {std::min(changed.left, left), std::min(changed.top, y), std::max(changed.right, right),
-                 y + 1};
+      Area* band = count > 0 ? &bands[static_cast<std::size_t>(count - 1)] : nullptr;
+      if (band == nullptr || (band->bottom < y && count < maxBands)) {
+        bands[static_cast<std::size_t>(count++)] = {left, y, right, y + 1};
+        continue;
+      }
+      *band = {std::min(band->left, left), band->top, std::max(band->right, right), y + 1};
     }
   }
   std::memcpy(picture_.data(), pixels, picture_.size());
   havePicture_ = true;
-  if (!changed.empty()) show(changed, false);
+  if (count == 0) return;
+  show(std::span<const Area>(bands.data(), static_cast<std::size_t>(count)), false);
   if (latency_.on()) latency_.present(issued, nowMs());
 }
 
@@ -212,10 +252,11 @@ void SdlHost::buildColourTable(const SDL_PixelFormat* format) {
   coloursValid_ = true;
 }
 
-// Draws `area` of the last picture, scaled by the largest whole factor that fits the
-// window and centred in it; `wholeWindow` also blackens the borders and sends the
-// whole surface. Each picture row is drawn once and copied for its repeated rows.
-void SdlHost::show(Area area, bool wholeWindow) {
+// Draws `areas` of the last picture, scaled by the largest whole factor that fits the
+// window and centred in it, and sends them; `wholeWindow` also blackens the borders
+// and sends the whole surface. Each picture row is drawn once and copied for its
+// repeated rows.
+void SdlHost::show(std::span<const Area> areas, bool wholeWindow) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
   const Area whole{0, 0, screenWidth, screenHeight};
@@ -227,55 +268,60 @@ void SdlHost::show(Area area, bool wholeWindow) {
   }
   if (!coloursValid_ || surface->format->format != coloursFormat_) {
     buildColourTable(surface->format);
-    area = whole;
+    areas = std::span<const Area>(&whole, 1);
   }
   if (wholeWindow) {
-    area = whole;
+    areas = std::span<const Area>(&whole, 1);
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   }
   const int scale = std::max(1, std::min(surface->w / screenWidth, surface->h / screenHeight));
   const int originX = std::max(0, (surface->w - screenWidth * scale) / 2);
   const int originY = std::max(0, (surface->h - screenHeight * scale) / 2);
   const int bytesPerPixel = surface->format->BytesPerPixel;
-  const int firstX = originX + area.left * scale;
-  const int endX = std::min(surface->w, originX + area.right * scale);
-  if (endX <= firstX) return;
 
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   auto* base = static_cast<std::uint8_t*>(surface->pixels);
-  for (int y = area.top; y < area.bottom; ++y) {
-    const int firstRow = originY + y * scale;
-    if (firstRow >= surface->h) break;
-    std::uint8_t* row = base + static_cast<std::ptrdiff_t>(firstRow) * surface->pitch;
-    const std::uint8_t* source = picture_.data() + y * screenWidth;
-    if (bytesPerPixel == 4) {
-      auto* out = reinterpret_cast<std::uint32_t*>(row) + firstX;
-      for (int x = area.left, dx = firstX; x < area.right; ++x) {
-        const std::uint32_t value = colours_[source[x]];
-        for (int k = 0; k < scale && dx < endX; ++k, ++dx) *out++ = value;
+  std::array<SDL_Rect, maxBands> rects{};
+  int rectCount = 0;
+  for (const Area& area : areas) {
+    const int firstX = originX + area.left * scale;
+    const int endX = std::min(surface->w, originX + area.right * scale);
+    if (endX <= firstX) continue;
+    for (int y = area.top; y < area.bottom; ++y) {
+      const int firstRow = originY + y * scale;
+      if (firstRow >= surface->h) break;
+      std::uint8_t* row = base + static_cast<std::ptrdiff_t>(firstRow) * surface->pitch;
+      const std::uint8_t* source = picture_.data() + y * screenWidth;
+      if (bytesPerPixel == 4) {
+        auto* out = reinterpret_cast<std::uint32_t*>(row) + firstX;
+        for (int x = area.left, dx = firstX; x < area.right; ++x) {
+          const std::uint32_t value = colours_[source[x]];
+          for (int k = 0; k < scale && dx < endX; ++k, ++dx) *out++ = value;
+        }
+      } else {
+        std::uint8_t* out = row + firstX * bytesPerPixel;
+        for (int x = area.left, dx = firstX; x < area.right; ++x) {
+          const std::uint32_t value = colours_[source[x]];
+          for (int k = 0; k < scale && dx < endX; ++k, ++dx, out += bytesPerPixel)
+            std::memcpy(out, &value, static_cast<std::size_t>(bytesPerPixel));
+        }
       }
-    } else {
-      std::uint8_t* out = row + firstX * bytesPerPixel;
-      for (int x = area.left, dx = firstX; x < area.right; ++x) {
-        const std::uint32_t value = colours_[source[x]];
-        for (int k = 0; k < scale && dx < endX; ++k, ++dx, out += bytesPerPixel)
-          std::memcpy(out, &value, static_cast<std::size_t>(bytesPerPixel));
-      }
+      const std::size_t bytes = static_cast<std::size_t>(endX - firstX) * bytesPerPixel;
+      for (int r = 1; r < scale && firstRow + r < surface->h; ++r)
+        std::memcpy(row + r * surface->pitch + firstX * bytesPerPixel, row + firstX * bytesPerPixel, bytes);
     }
-    const std::size_t bytes = static_cast<std::size_t>(endX - firstX) * bytesPerPixel;
-    for (int r = 1; r < scale && firstRow + r < surface->h; ++r)
-      std::memcpy(row + r * surface->pitch + firstX * bytesPerPixel, row + firstX * bytesPerPixel, bytes);
+    const int firstY = originY + area.top * scale;
+    const int endY = std::min(surface->h, originY + area.bottom * scale);
+    if (endY > firstY && rectCount < maxBands)
+      rects[static_cast<std::size_t>(rectCount++)] = {firstX, firstY, endX - firstX, endY - firstY};
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 
   if (wholeWindow) {
     SDL_UpdateWindowSurface(window_);
-    return;
+  } else if (rectCount > 0) {
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), rectCount);
   }
-  const int firstY = originY + area.top * scale;
-  SDL_Rect rect{firstX, firstY, endX - firstX,
-                std::min(surface->h, originY + area.bottom * scale) - firstY};
-  if (rect.h > 0) SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
 }
 
 void SdlHost::toggleFullScreen() {
@@ -299,7 +345,9 @@ void SdlHost::takeEvents(bool pump) {
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
   keyEvents_.endOfBatch();
   apply(keyEvents_.closeDue(shiftStateReads()), nullptr);
-  if (repaintDue_ && window_ != nullptr && havePicture_) show({0, 0, screenWidth, screenHeight}, true);
+  if (repaintDue_) showPending();
+  showPendingIfOverdue();
+  if (repaintDue_ && window_ != nullptr && havePicture_) show({}, true);
   repaintDue_ = false;
   if (window_ != nullptr) setShiftState(keyEvents_.shiftState(static_cast<std::uint16_t>(SDL_GetModState())));
   stopIfSignalled();
@@ -328,8 +376,17 @@ void SdlHost::apply(const KeyEvents::Outcome& outcome, const SDL_Event* event) {
   if (outcome.toggleFullScreen && window_ != nullptr) toggleFullScreen();
   if (outcome.keyDown) {
     noteKeyDown();
-    if (latency_.on() && event != nullptr && event->type == SDL_KEYDOWN)
-      latency_.keyDown(event->key.timestamp + sdlTicksToSteadyMs_, nowMs());
+    if (latency_.on() && event != nullptr && event->type == SDL_KEYDOWN) {
+      // SDL's tick count is whole milliseconds, so now - ticks runs up to 1 ms above
+      // the true offset between the clocks: the smallest value seen is the closest.
+      // An event time from it is early by less than a millisecond (the event's own
+      // stamp is rounded down), so a latency from it errs on the long side. A clearly
+      // larger value means SDL's clock drifted, and starts the estimate afresh.
+      const double taken = nowMs();
+      const double offset = taken - static_cast<double>(SDL_GetTicks64());
+      if (offset < sdlTicksToSteadyMs_ || offset > sdlTicksToSteadyMs_ + 1) sdlTicksToSteadyMs_ = offset;
+      latency_.keyDown(event->key.timestamp + sdlTicksToSteadyMs_, taken);
+    }
   }
   if (!outcome.key.empty()) pushKey(outcome.key);
   for (const char c : outcome.typed) pushKey(characterKey(static_cast<unsigned char>(c)));
@@ -344,6 +401,7 @@ void SdlHost::apply(const KeyEvents::Outcome& outcome, const SDL_Event* event) {
 // main thread destroys it is an X error that ends the process).
 void SdlHost::waitForEvents(int timeoutMs) {
   stopIfSignalled();
+  if (timeoutMs != 0) showPending();
   bool pumped = false;  // SDL's wait pumps before it reports an event
   if (window_ != nullptr) {
     if (timeoutMs < 0) {
@@ -379,6 +437,7 @@ void SdlHost::queueTone(int frequency, double seconds) { sound_.queue(frequency,
 int SdlHost::tonesPending() { return sound_.pending(); }
 
 void SdlHost::waitForTones(int count) {
+  showPending();
   sound_.waitUntilFewer(count);
   stopIfSignalled();
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -82,7 +83,9 @@ class SdlHost final : public Host {
   void apply(const KeyEvents::Outcome& outcome, const SDL_Event* event);
   void toggleFullScreen();
   static void ignoreUnusedInput();
-  void show(Area area, bool wholeWindow);
+  void show(std::span<const Area> areas, bool wholeWindow);
+  void showPending();
+  void showPendingIfOverdue();
   void buildColourTable(const SDL_PixelFormat* format);
   void stopIfSignalled();
   static void wakeFromSignal();
@@ -94,6 +97,12 @@ class SdlHost final : public Host {
   LatencyLog latency_;
   double sdlTicksToSteadyMs_ = 0;
 
+  // The picture last handed over, shown before the program next blocks (or once it
+  // has waited a refresh), so that a frame replaced before then is never sent.
+  std::array<std::uint8_t, screenWidth * screenHeight> pending_{};
+  std::array<PaletteEntry, 256> pendingPalette_{};
+  bool showDue_ = false;
+  double dueSinceMs_ = 0;
   // The last picture presented, for redrawing after an expose or a resize.
   std::array<std::uint8_t, screenWidth * screenHeight> picture_{};
   std::array<PaletteEntry, 256> palette_{};
