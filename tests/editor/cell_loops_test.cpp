@@ -15,16 +15,11 @@
 #include "panels/text_store.h"
 #include "platform/display.h"
 #include "platform/errors.h"
-#include "platform/headless/headless_host.h"
 #include "platform/keyboard.h"
+#include "support/headless_test.h"
+#include "support/recorded_errors.h"
 
 namespace {
-
-std::vector<int> raisedCodes;
-ErrorAnswer recordAndResume(int code) {
-  raisedCodes.push_back(code);
-  return ErrorAnswer::resume;
-}
 
 std::vector<std::pair<int, int>> observed;
 void observeCell(int x, int y) { observed.emplace_back(x, y); }
@@ -41,17 +36,10 @@ bool inCell(int x, int y, int& cellX, int& cellY) {
   return true;
 }
 
-class CellLoops : public ::testing::Test {
+class CellLoops : public HeadlessTest {
  protected:
-  HeadlessHost headless;
-
   void SetUp() override {
-    setHost(headless);
-    resetDisplay();
-    resetKeyboard();
-    resetTextStore();
-    resetSidePanel();
-    resetEditorState();
+    HeadlessTest::SetUp();
     raisedCodes.clear();
     observed.clear();
     setDrawCellObserver(nullptr);
@@ -62,7 +50,7 @@ class CellLoops : public ::testing::Test {
   void TearDown() override {
     setDrawCellObserver(nullptr);
     EXPECT_TRUE(raisedCodes.empty()) << "first code raised: " << raisedCodes.front();
-    setErrorHandler(nullptr);
+    HeadlessTest::TearDown();
   }
 
   // Every cell square and preview pixel holds `cell(x, y)`; every grid-line pixel holds
@@ -179,11 +167,11 @@ INSTANTIATE_TEST_SUITE_P(Keys, FillKeysAlone,
 TEST_F(CellLoops, AFillMarksThePictureChanged) {
   setUpEditScreen();
   presentIfChanged();
-  const int presents = headless.presents;
+  const int presents = host_.presents;
   drawAttribute = 40;
   carryOutKey(keys::f6);
   presentIfChanged();
-  EXPECT_EQ(headless.presents, presents + 1);
+  EXPECT_EQ(host_.presents, presents + 1);
 }
 
 }  // namespace

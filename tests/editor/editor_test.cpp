@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "../panels/screen_text.h"
 #include "editor/edit_loop.h"
 #include "editor/edit_screen.h"
 #include "editor/editor_state.h"
@@ -17,19 +16,16 @@
 #include "panels/text_store.h"
 #include "platform/display.h"
 #include "platform/errors.h"
-#include "platform/headless/headless_host.h"
 #include "platform/keyboard.h"
 #include "platform/sound.h"
+#include "support/headless_test.h"
+#include "support/recorded_errors.h"
+#include "support/screen_text.h"
 
 namespace {
 
-// Codes raised, by whichever handler took them; the stand-in for the start-up
-// handler marks its codes by adding 1000.
-std::vector<int> raisedCodes;
-ErrorAnswer recordAndResume(int code) {
-  raisedCodes.push_back(code);
-  return ErrorAnswer::resume;
-}
+// Codes raised, by whichever handler took them, go to raisedCodes; the stand-in for
+// the start-up handler marks its codes by adding 1000.
 ErrorAnswer startUpStandIn(int code) {
   raisedCodes.push_back(1000 + code);
   return ErrorAnswer::resume;
@@ -134,17 +130,10 @@ const std::array<const char*, 17> helpPageOne = {
 
 int swatchAttribute(int swatch) { return pixelAt(10 * swatch + 4, 196); }
 
-class EditorTest : public ::testing::Test {
+class EditorTest : public HeadlessTest {
  protected:
-  HeadlessHost headless;
-
   void SetUp() override {
-    setHost(headless);
-    resetDisplay();
-    resetKeyboard();
-    resetTextStore();
-    resetSidePanel();
-    resetEditorState();
+    HeadlessTest::SetUp();
     raisedCodes.clear();
     drawnCells.clear();
     setDrawCellObserver(nullptr);
@@ -155,12 +144,12 @@ class EditorTest : public ::testing::Test {
   void TearDown() override {
     setDrawCellObserver(nullptr);
     EXPECT_TRUE(raisedCodes.empty()) << "first code raised: " << raisedCodes.front();
-    setErrorHandler(nullptr);
+    HeadlessTest::TearDown();
   }
 
   // Runs the loop over `steps` until the script is used up.
   void runLoop(std::vector<ScriptStep> steps) {
-    headless.setScript(std::move(steps));
+    host_.setScript(std::move(steps));
     try {
       runEditLoop();
     } catch (const ScriptEnded&) {
@@ -434,7 +423,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EditorTest, TheAttributeReadoutFollowsOnTheNextPass) {
   setUpEditScreen();
-  headless.setScript({script::key(keys::ctrlRight)});
+  host_.setScript({script::key(keys::ctrlRight)});
   runEditPass();  // carries out Ctrl+Right
   EXPECT_EQ(swatchAttribute(20), 3) << "the bar at once";
   EXPECT_EQ(attributeReadout(), " 2   ") << "the readout not yet";
@@ -476,7 +465,7 @@ TEST_F(EditorTest, KeysOutsideTheTableChangeNothing) {
     EXPECT_EQ(altDirection, AltDirection::down);
     for (int i = 0; i < 1024; ++i) ASSERT_EQ(spriteGrid.cells[static_cast<std::size_t>(i)], 0);
   }
-  EXPECT_TRUE(headless.tones.empty());
+  EXPECT_TRUE(host_.tones.empty());
 }
 
 // ALT-drawing: `before` runs with ALT released, then ALT goes down for `withAlt`;
@@ -641,11 +630,11 @@ INSTANTIATE_TEST_SUITE_P(Keys, FillKeys,
 TEST_F(EditorTest, F7TogglesTheDirectionWithTwoTones) {
   setUpAndRun({script::key(keys::f7)});
   EXPECT_EQ(altDirection, AltDirection::up);
-  ASSERT_EQ(headless.tones.size(), 2u);
-  EXPECT_EQ(headless.tones[0].frequency, 1500);
-  EXPECT_NEAR(headless.tones[0].seconds, 0.5 / 18.2, 0.0005);
-  EXPECT_EQ(headless.tones[1].frequency, 1000);
-  EXPECT_NEAR(headless.tones[1].seconds, 0.5 / 18.2, 0.0005);
+  ASSERT_EQ(host_.tones.size(), 2u);
+  EXPECT_EQ(host_.tones[0].frequency, 1500);
+  EXPECT_NEAR(host_.tones[0].seconds, 0.5 / 18.2, 0.0005);
+  EXPECT_EQ(host_.tones[1].frequency, 1000);
+  EXPECT_NEAR(host_.tones[1].seconds, 0.5 / 18.2, 0.0005);
   // Pointing right the stem starts at x 302 and the tip is (311, 186); pointing
   // left the stem ends at x 311 and the tip is (302, 186).
   EXPECT_EQ(pixelAt(311, 186), 0) << "pointing right";
@@ -654,7 +643,7 @@ TEST_F(EditorTest, F7TogglesTheDirectionWithTwoTones) {
 
   runLoop({script::key(keys::f7)});
   EXPECT_EQ(altDirection, AltDirection::down);
-  EXPECT_EQ(headless.tones.size(), 4u);
+  EXPECT_EQ(host_.tones.size(), 4u);
   EXPECT_EQ(pixelAt(302, 186), 0) << "pointing left again";
   EXPECT_EQ(pixelAt(302, 184), 8);
   EXPECT_EQ(pixelAt(311, 184), 0);
@@ -704,7 +693,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EditorTest, EscThenReturnShowsTheExitTextAndEnds) {
   setUpEditScreen();
-  headless.setScript({script::key(keys::escape), script::key(keys::enter)});
+  host_.setScript({script::key(keys::escape), script::key(keys::enter)});
   int status = -1;
   try {
     runEditLoop();
