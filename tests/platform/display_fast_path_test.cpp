@@ -7,8 +7,9 @@
 
 #include "platform/display.h"
 #include "platform/errors.h"
-#include "platform/headless/headless_host.h"
 #include "platform/host.h"
+#include "support/headless_test.h"
+#include "support/screen_text.h"
 
 namespace {
 
@@ -18,20 +19,17 @@ ErrorAnswer countAndResume(int) {
   return ErrorAnswer::resume;
 }
 
-class DisplayFastPaths : public ::testing::Test {
+class DisplayFastPaths : public HeadlessTest {
  protected:
-  HeadlessHost headless;
-
   void SetUp() override {
-    setHost(headless);
-    resetDisplay();
+    HeadlessTest::SetUp();
     codesRaised = 0;
     setErrorHandler(countAndResume);
     setGraphicsMode();
   }
   void TearDown() override {
     EXPECT_EQ(codesRaised, 0);
-    setErrorHandler(nullptr);
+    HeadlessTest::TearDown();
   }
 };
 
@@ -98,19 +96,6 @@ bool allPixelsAre(int left, int top, int right, int bottom, int attribute) {
   return true;
 }
 
-// The cell at text row `row`, column `column` shows `c` in `ink` on attribute 0.
-bool cellShows(int row, int column, char c, int ink) {
-  const auto& font = font8x8();
-  for (int y = 0; y < 8; ++y) {
-    const std::uint8_t bits = font[static_cast<std::size_t>(static_cast<unsigned char>(c)) * 8 + static_cast<std::size_t>(y)];
-    for (int x = 0; x < 8; ++x) {
-      const int want = (bits & (0x80 >> x)) ? ink : 0;
-      if (pixelAt(8 * (column - 1) + x, 8 * (row - 1) + y) != want) return false;
-    }
-  }
-  return true;
-}
-
 // 95 characters from row 3, column 30: they do not fit, so a line end comes first; then
 // 40 on row 4, 40 on row 5 and 15 on row 6.
 TEST_F(DisplayFastPaths, ALongTextFillsWholeRowsOneAfterAnother) {
@@ -139,7 +124,7 @@ TEST_F(DisplayFastPaths, ALongTextOnTheTextScreenBreaksAtEachRowEnd) {
   const std::string text(200, 'x');
   moveTextCursor(2, 71);
   printText(text, true);
-  EXPECT_EQ(headless.terminal, "\n" + std::string(80, 'x') + "\n" + std::string(80, 'x') + "\n" +
+  EXPECT_EQ(host_.terminal, "\n" + std::string(80, 'x') + "\n" + std::string(80, 'x') + "\n" +
                                    std::string(40, 'x') + "\n");
   const auto& screen = textScreen();
   EXPECT_EQ(std::string(screen.data() + 80, 80), std::string(80, ' ')) << "row 2 is left as it was";

@@ -16,8 +16,8 @@
 
 #include "platform/display.h"
 #include "platform/errors.h"
-#include "platform/headless/headless_host.h"
 #include "platform/host.h"
+#include "support/headless_test.h"
 
 namespace {
 
@@ -131,23 +131,19 @@ std::string sampleText(std::size_t length) {
   return text;
 }
 
-class Display : public ::testing::Test {
+class Display : public HeadlessTest {
  protected:
   void SetUp() override {
-    setHost(headless);
-    resetDisplay();
+    HeadlessTest::SetUp();
     raisedCodes.clear();
     retriesLeft = 0;
     beforeRetry = nullptr;
     setErrorHandler(recordError);
     setGraphicsMode();
   }
-  void TearDown() override { setErrorHandler(nullptr); }
 
   // The background the tests draw on, so that untouched cells are told from erased ones.
   void paintBackground(int attribute = 8) { fillBox(0, 0, screenWidth - 1, screenHeight - 1, attribute); }
-
-  HeadlessHost headless;
 };
 
 // --- Modes -----------------------------------------------------------------------
@@ -159,7 +155,7 @@ TEST_F(Display, GraphicsModeStartsBlackWithDefaultsAndRestoresThemWhenSetAgain) 
   moveTextCursor(10, 10);
   setGraphicsMode();
   EXPECT_EQ(screenMode(), ScreenMode::graphics);
-  EXPECT_TRUE(headless.graphicsOpen);
+  EXPECT_TRUE(host_.graphicsOpen);
   EXPECT_EQ(countPixels(0), screenWidth * screenHeight);
   EXPECT_EQ(palette(), defaultPalette());
   EXPECT_EQ(foreground(), 15);
@@ -174,7 +170,7 @@ TEST_F(Display, GraphicsModeWithoutDisplayRaises5AndChangesNothing) {
   setForeground(3);
   moveTextCursor(10, 10);
   const Palette before = palette();
-  headless.setDisplayAvailable(false);
+  host_.setDisplayAvailable(false);
   setGraphicsMode();
   EXPECT_EQ(raisedCodes, std::vector<int>{5});
   EXPECT_EQ(countPixels(9), screenWidth * screenHeight);
@@ -189,9 +185,9 @@ TEST_F(Display, GraphicsModeWithoutDisplayRaises5AndChangesNothing) {
 
 TEST_F(Display, GraphicsModeRetryOpensTheScreenOnceTheDisplayIsThere) {
   resetDisplay();
-  headless.setDisplayAvailable(false);
+  host_.setDisplayAvailable(false);
   retriesLeft = 1;
-  beforeRetry = [this] { headless.setDisplayAvailable(true); };
+  beforeRetry = [this] { host_.setDisplayAvailable(true); };
   setGraphicsMode();
   EXPECT_EQ(raisedCodes, std::vector<int>{5});
   EXPECT_EQ(screenMode(), ScreenMode::graphics);
@@ -201,11 +197,11 @@ TEST_F(Display, GraphicsModeRetryOpensTheScreenOnceTheDisplayIsThere) {
 TEST_F(Display, TextModeClosesTheWindowAndClearsTheTerminal) {
   setForeground(3);
   moveTextCursor(5, 5);
-  const int clears = headless.terminalClears;
+  const int clears = host_.terminalClears;
   setTextMode();
   EXPECT_EQ(screenMode(), ScreenMode::text);
-  EXPECT_FALSE(headless.graphicsOpen);
-  EXPECT_EQ(headless.terminalClears, clears + 1);
+  EXPECT_FALSE(host_.graphicsOpen);
+  EXPECT_EQ(host_.terminalClears, clears + 1);
   EXPECT_EQ(foreground(), 7);
   EXPECT_EQ(textCursor().row, 1);
   EXPECT_EQ(textCursor().column, 1);
@@ -887,7 +883,7 @@ TEST_F(Display, TextScreenKeepsItsCharactersAndWritesThemToTheTerminal) {
   printText(std::string(81, 'b'), false);
   moveTextCursor(5, 75);
   printText("0123456789", false);
-  EXPECT_EQ(headless.terminal, "HELLO\n" + std::string(80, 'a') + "\n" + std::string(80, 'b') + "\nb" +
+  EXPECT_EQ(host_.terminal, "HELLO\n" + std::string(80, 'a') + "\n" + std::string(80, 'b') + "\nb" +
                                    "\n0123456789");
   const auto& screen = textScreen();
   EXPECT_EQ(std::string(screen.data(), 6), "HELLO ");
@@ -917,9 +913,9 @@ TEST_F(Display, TextScreenScrollsRows1To24) {
 TEST_F(Display, ClearScreenOnTheTextScreenClearsTheTerminal) {
   setTextMode();
   printText("HELLO", false);
-  const int clears = headless.terminalClears;
+  const int clears = host_.terminalClears;
   clearScreen();
-  EXPECT_EQ(headless.terminalClears, clears + 1);
+  EXPECT_EQ(host_.terminalClears, clears + 1);
   EXPECT_EQ(textScreen()[0], ' ');
   EXPECT_EQ(textCursor().column, 1);
 }
@@ -927,7 +923,7 @@ TEST_F(Display, ClearScreenOnTheTextScreenClearsTheTerminal) {
 TEST_F(Display, TextBeforeTheFirstModeSwitchGoesToTheTerminal) {
   resetDisplay();
   printText("Requires VGA!", true);
-  EXPECT_EQ(headless.terminal, "Requires VGA!\n");
+  EXPECT_EQ(host_.terminal, "Requires VGA!\n");
   EXPECT_EQ(countPixels(0), screenWidth * screenHeight);
 }
 
@@ -976,38 +972,38 @@ TEST_F(Display, CaptureBlockTakesOnlyTheVisiblePartOfARectangle) {
 
 TEST_F(Display, PresentHappensOnlyWhenThePictureOrThePaletteDiffer) {
   presentIfChanged();
-  EXPECT_EQ(headless.presents, 1) << "a newly opened screen is shown";
+  EXPECT_EQ(host_.presents, 1) << "a newly opened screen is shown";
   presentIfChanged();
-  EXPECT_EQ(headless.presents, 1);
+  EXPECT_EQ(host_.presents, 1);
 
   const std::uint64_t changes = displayChangeCount();
   setPixel(5, 5, 3);
   EXPECT_GT(displayChangeCount(), changes);
   presentIfChanged();
-  EXPECT_EQ(headless.presents, 2);
+  EXPECT_EQ(host_.presents, 2);
 
   setPixel(6, 6, 9);  // a marker drawn and removed again
   setPixel(6, 6, 0);
   presentIfChanged();
-  EXPECT_EQ(headless.presents, 2);
+  EXPECT_EQ(host_.presents, 2);
 
   const std::uint64_t beforePalette = displayChangeCount();
   setPaletteEntry(3, 63);
   EXPECT_GT(displayChangeCount(), beforePalette);
   presentIfChanged();
-  EXPECT_EQ(headless.presents, 3);
+  EXPECT_EQ(host_.presents, 3);
   setPaletteEntry(3, 5 * 65536);
   setPaletteEntry(3, 63);
   presentIfChanged();
-  EXPECT_EQ(headless.presents, 3);
+  EXPECT_EQ(host_.presents, 3);
 
   invalidatePresent();
   presentIfChanged();
-  EXPECT_EQ(headless.presents, 4);
+  EXPECT_EQ(host_.presents, 4);
 
   setTextMode();
   presentIfChanged();
-  EXPECT_EQ(headless.presents, 4) << "the text screen is not a picture";
+  EXPECT_EQ(host_.presents, 4) << "the text screen is not a picture";
 }
 
 TEST_F(Display, WritePixelChangesThePictureAndIgnoresPointsOffTheScreen) {

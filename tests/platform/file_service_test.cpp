@@ -17,8 +17,9 @@
 #include "platform/display.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/headless/headless_host.h"
 #include "platform/keyboard.h"
+#include "support/counted_fault.h"
+#include "support/headless_test.h"
 
 namespace fs = std::filesystem;
 
@@ -99,31 +100,6 @@ class FileServiceTest : public ::testing::Test {
 
   fs::path dir;
 };
-
-// A fault hook that fails the `which`-th operation of `kind` (counted from 1) with
-// `code`, `times` times in a row.
-struct CountedFault {
-  FileOperation kind;
-  int which;
-  int code;
-  int times = 1;
-  int seen = 0;
-  int failed = 0;
-};
-
-FileFaultHook faultAt(CountedFault& fault) {
-  return [&fault](FileOperation operation, std::string_view) {
-    if (operation != fault.kind) return 0;
-    if (fault.failed > 0) {
-      if (fault.failed == fault.times) return 0;
-      ++fault.failed;
-      return fault.code;
-    }
-    if (++fault.seen != fault.which) return 0;
-    fault.failed = 1;
-    return fault.code;
-  };
-}
 
 // --- inputNumber ---------------------------------------------------------------
 
@@ -731,21 +707,14 @@ TEST_F(FileServiceTest, AWriteRetriedAfterAPartialFailureWritesItOnce) {
 
 // A headless host on the text screen, so that an error taken as fatal shows as the
 // end of the program rather than as a crash.
-class ProgramEndTest : public ::testing::Test {
+class ProgramEndTest : public HeadlessTest {
  protected:
   void SetUp() override {
-    setHost(headless);
-    resetDisplay();
-    resetKeyboard();
-    abandonOpenFiles();
-    setErrorHandler(nullptr);
-    setFileFaultHook({});
-    setCurrentLine(0);
+    HeadlessTest::SetUp();
     setTextMode();
   }
   void TearDown() override {
-    abandonOpenFiles();
-    setErrorHandler(nullptr);
+    HeadlessTest::TearDown();
     setFileRoot(".");
   }
 
@@ -767,8 +736,6 @@ class ProgramEndTest : public ::testing::Test {
     ADD_FAILURE() << "the program did not end";
     return -1;
   }
-
-  HeadlessHost headless;
 };
 
 
@@ -855,13 +822,13 @@ TEST_F(ProgramEndTest, AFatalErrorWritesItsReportAndEndsWith255) {
   EXPECT_EQ(textRow(1), "");
   EXPECT_TRUE(std::regex_match(textRow(2), reportFor62At10)) << textRow(2);
   EXPECT_EQ(textRow(3), "");  // not interactive: no prompt
-  EXPECT_EQ(headless.terminalKeyWaits, 0);
+  EXPECT_EQ(host_.terminalKeyWaits, 0);
   EXPECT_EQ(textCursor().row, 3);
   EXPECT_EQ(textCursor().column, 1);
 }
 
 TEST_F(ProgramEndTest, AtATerminalTheReportWaitsForAKey) {
-  headless.setTerminalInteractive(true);
+  host_.setTerminalInteractive(true);
   setTextMode();
   printText("exit text", true);
   setCurrentLine(10);
@@ -872,7 +839,7 @@ TEST_F(ProgramEndTest, AtATerminalTheReportWaitsForAKey) {
   EXPECT_EQ(textRow(4), "");
   EXPECT_EQ(textRow(5), "Hit any key to return to system");
   EXPECT_EQ(textCursor().row, 6);
-  EXPECT_EQ(headless.terminalKeyWaits, 1);
+  EXPECT_EQ(host_.terminalKeyWaits, 1);
 }
 
 TEST_F(ProgramEndTest, TheSamePlaceIsNamedForTheSameFailure) {
@@ -914,18 +881,18 @@ TEST_F(ProgramEndTest, AnErrorRaisedInsideTheHandlerIsFatal) {
 }
 
 TEST_F(ProgramEndTest, OnTheGraphicsScreenTheKeyComesFromTheWindow) {
-  headless.setTerminalInteractive(true);
+  host_.setTerminalInteractive(true);
   setGraphicsMode();
-  ASSERT_TRUE(headless.graphicsOpen);
-  const int clears = headless.terminalClears;
+  ASSERT_TRUE(host_.graphicsOpen);
+  const int clears = host_.terminalClears;
   pushKey(keys::enter);  // typed ahead: dropped
-  headless.setScript({script::key(characterKey('x'))});
+  host_.setScript({script::key(characterKey('x'))});
   EXPECT_EQ(exitStatusOf([] { fatalError(62, 10); }), 255);
-  EXPECT_TRUE(headless.scriptDone());
+  EXPECT_TRUE(host_.scriptDone());
   EXPECT_FALSE(keyWaiting());
-  EXPECT_EQ(headless.terminalKeyWaits, 0);
-  EXPECT_FALSE(headless.graphicsOpen);
-  EXPECT_EQ(headless.terminalClears, clears);
+  EXPECT_EQ(host_.terminalKeyWaits, 0);
+  EXPECT_FALSE(host_.graphicsOpen);
+  EXPECT_EQ(host_.terminalClears, clears);
   // On the 40 columns: a line end, the 73 characters of the report on rows 2 and 3,
   // a line end, the prompt on row 5 and a line end.
   EXPECT_EQ(textCursor().row, 6);
@@ -935,11 +902,11 @@ TEST_F(ProgramEndTest, OnTheGraphicsScreenTheKeyComesFromTheWindow) {
 // Keys typed before the prompt but not yet taken from the window's events are typed
 // ahead as well: they are dropped, and only the key after them ends the wait.
 TEST_F(ProgramEndTest, KeysStillInTheWindowsEventsDoNotAnswerThePrompt) {
-  headless.setTerminalInteractive(true);
+  host_.setTerminalInteractive(true);
   setGraphicsMode();
-  headless.setScript({script::typedAhead({keys::space, keys::enter}), script::key(characterKey('x'))});
+  host_.setScript({script::typedAhead({keys::space, keys::enter}), script::key(characterKey('x'))});
   EXPECT_EQ(exitStatusOf([] { fatalError(62, 10); }), 255);
-  EXPECT_TRUE(headless.scriptDone());
+  EXPECT_TRUE(host_.scriptDone());
   EXPECT_FALSE(keyWaiting());
 }
 
@@ -955,7 +922,7 @@ TEST_F(ProgramEndTest, TheEndsCloseTheFiles) {
   setGraphicsMode();
   EXPECT_EQ(exitStatusOf([] { endProgram(); }), 0);
   EXPECT_FALSE(fileIsOpen(1));
-  EXPECT_FALSE(headless.graphicsOpen);
+  EXPECT_FALSE(host_.graphicsOpen);
 
   openFile("frog.bas", 1, FileMode::output);
   writeText(1, "unfinished", true);

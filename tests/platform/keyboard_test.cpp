@@ -11,31 +11,21 @@
 
 #include "platform/display.h"
 #include "platform/errors.h"
-#include "platform/headless/headless_host.h"
 #include "platform/keyboard.h"
 #include "platform/sound.h"
+#include "support/headless_test.h"
+#include "support/recorded_errors.h"
 
 namespace {
 
-class KeyboardTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setHost(headless);
-    resetDisplay();
-    resetKeyboard();
-    setErrorHandler(nullptr);
-  }
-  void TearDown() override { setErrorHandler(nullptr); }
-
-  HeadlessHost headless;
-};
+using KeyboardTest = HeadlessTest;
 
 // --- readKey, readShiftState, waitForKeyPress
 
 TEST_F(KeyboardTest, ReadKeyIsEmptyAtOnceAndGivesExtendedKeysAsNulAndScanCode) {
-  headless.setScript({script::idle(), script::key(keys::altRight)});
+  host_.setScript({script::idle(), script::key(keys::altRight)});
   EXPECT_EQ(readKey(), "");
-  EXPECT_EQ(headless.eventWaits, 0);
+  EXPECT_EQ(host_.eventWaits, 0);
 
   const KeyCode k = readKey();
   ASSERT_EQ(k.size(), 2u);
@@ -44,7 +34,7 @@ TEST_F(KeyboardTest, ReadKeyIsEmptyAtOnceAndGivesExtendedKeysAsNulAndScanCode) {
 }
 
 TEST_F(KeyboardTest, KeysTypedAheadComeOutInOrder) {
-  headless.setScript({script::typedAhead({keys::f1, characterKey('a'), keys::enter})});
+  host_.setScript({script::typedAhead({keys::f1, characterKey('a'), keys::enter})});
   EXPECT_EQ(readKey(), keys::f1);
   EXPECT_EQ(readKey(), "a");
   EXPECT_EQ(readKey(), "\r");
@@ -52,7 +42,7 @@ TEST_F(KeyboardTest, KeysTypedAheadComeOutInOrder) {
 }
 
 TEST_F(KeyboardTest, WaitForKeyPressLeavesTheKeyThatEndedItInTheBuffer) {
-  headless.setScript({script::key(keys::enter)});
+  host_.setScript({script::key(keys::enter)});
   waitForKeyPress();
   EXPECT_EQ(readKey(), keys::enter);
 }
@@ -64,7 +54,7 @@ TEST_F(KeyboardTest, WaitForKeyPressEndsOnAModifierAloneAndReadKeyThenFindsNothi
   };
   for (const auto& steps : modifierPresses) {
     resetKeyboard();
-    headless.setScript(steps);
+    host_.setScript(steps);
     waitForKeyPress();
     EXPECT_EQ(readKey(), "");
   }
@@ -72,9 +62,9 @@ TEST_F(KeyboardTest, WaitForKeyPressEndsOnAModifierAloneAndReadKeyThenFindsNothi
 
 TEST_F(KeyboardTest, WaitForKeyPressIgnoresAKeyAlreadyWaiting) {
   pushKey(characterKey('a'));
-  headless.setScript({script::key(characterKey('b'))});
+  host_.setScript({script::key(characterKey('b'))});
   waitForKeyPress();
-  EXPECT_TRUE(headless.scriptDone());  // it waited for the new key to go down
+  EXPECT_TRUE(host_.scriptDone());  // it waited for the new key to go down
   EXPECT_EQ(readKey(), "a");
   EXPECT_EQ(readKey(), "b");
 
@@ -83,7 +73,7 @@ TEST_F(KeyboardTest, WaitForKeyPressIgnoresAKeyAlreadyWaiting) {
 }
 
 TEST_F(KeyboardTest, ShiftStateIsTheByteAsItStandsWhateverTheBuffer) {
-  headless.setScript({script::typedAhead({characterKey('x')}), script::shift(0x0b, 1)});
+  host_.setScript({script::typedAhead({characterKey('x')}), script::shift(0x0b, 1)});
   EXPECT_EQ(readShiftState(), 0);
   EXPECT_EQ(readKey(), "x");
   EXPECT_EQ(readShiftState(), 0x0b);  // both shifts and Alt
@@ -92,27 +82,27 @@ TEST_F(KeyboardTest, ShiftStateIsTheByteAsItStandsWhateverTheBuffer) {
 // --- Polls that could find nothing new block on the host's event wait
 
 TEST_F(KeyboardTest, ARepeatedEmptyPollBlocksUntilTheNextEvent) {
-  headless.setScript({script::idle(), script::idle(), script::key(keys::tab)});
+  host_.setScript({script::idle(), script::idle(), script::key(keys::tab)});
   EXPECT_EQ(readKey(), "");
   EXPECT_EQ(readKey(), keys::tab);
-  EXPECT_EQ(headless.eventWaits, 1);
+  EXPECT_EQ(host_.eventWaits, 1);
 }
 
 TEST_F(KeyboardTest, APollAfterDrawingNeverBlocks) {
   setGraphicsMode();
-  headless.setScript({script::idle(), script::idle(), script::idle()});
+  host_.setScript({script::idle(), script::idle(), script::idle()});
   EXPECT_EQ(readKey(), "");
   setPixel(3, 4, 9);
   EXPECT_EQ(readKey(), "");
-  EXPECT_EQ(headless.eventWaits, 0);
+  EXPECT_EQ(host_.eventWaits, 0);
 }
 
 TEST_F(KeyboardTest, APollAfterTheShiftByteChangedNeverBlocks) {
   // The program must see an Alt release before the poll may block.
-  headless.setScript({script::idle(), script::shift(shiftBits::alt, 0), script::idle()});
+  host_.setScript({script::idle(), script::shift(shiftBits::alt, 0), script::idle()});
   EXPECT_EQ(readKey(), "");
   EXPECT_EQ(readKey(), "");
-  EXPECT_EQ(headless.eventWaits, 0);
+  EXPECT_EQ(host_.eventWaits, 0);
 }
 
 TEST_F(KeyboardTest, PollsWhileAShiftKeyIsHeldNeverBlockAndArePacedToTheRefresh) {
@@ -130,7 +120,7 @@ TEST_F(KeyboardTest, PollsWhileAShiftKeyIsHeldNeverBlockAndArePacedToTheRefresh)
       }
     } catch (const ScriptEnded&) {
     }
-    setHost(headless);
+    setHost(host_);
     EXPECT_EQ(reads, 3);  // then the script is used up and the loop ends
     EXPECT_EQ(h.eventWaits, 0);
     // Three reads, each at least one refresh (1/60 s) after the one before.
@@ -150,16 +140,16 @@ TEST_F(KeyboardTest, AShiftKeyHeldWhileOnlyKeysArePolledStillLetThePollBlock) {
     EXPECT_EQ(readKey(), "");
     EXPECT_EQ(readKey(), "A");
     EXPECT_EQ(h.eventWaits, 1);
-    setHost(headless);
+    setHost(host_);
   }
 }
 
 TEST_F(KeyboardTest, ShiftStateReadsWithoutShiftHeldDoNotWait) {
-  headless.setScript({script::shift(shiftBits::alt | shiftBits::control, 3)});
+  host_.setScript({script::shift(shiftBits::alt | shiftBits::control, 3)});
   for (int i = 0; i < 3; ++i) EXPECT_EQ(readShiftState(), shiftBits::alt | shiftBits::control);
-  EXPECT_EQ(headless.timedEventWaits, 0);
-  EXPECT_EQ(headless.nowMs(), 0);
-  EXPECT_TRUE(headless.scriptDone());
+  EXPECT_EQ(host_.timedEventWaits, 0);
+  EXPECT_EQ(host_.nowMs(), 0);
+  EXPECT_TRUE(host_.scriptDone());
 }
 
 // --- inputLine
@@ -208,7 +198,7 @@ class InputLineTest : public KeyboardTest {
     setGraphicsMode();
   }
   std::string typeLine(std::initializer_list<Keys> pieces) {
-    headless.setScript(keySteps(pieces));
+    host_.setScript(keySteps(pieces));
     return inputLine("");
   }
 };
@@ -304,12 +294,12 @@ TEST_F(InputLineTest, EditingKeys) {
     resetDisplay();
     resetKeyboard();
     setGraphicsMode();
-    headless.beeps = 0;
+    host_.beeps = 0;
     std::vector<ScriptStep> steps = c.keys;
     steps.push_back(script::key(keys::enter));
-    headless.setScript(steps);
+    host_.setScript(steps);
     EXPECT_EQ(inputLine(""), c.expected);
-    EXPECT_EQ(headless.beeps, c.beeps);
+    EXPECT_EQ(host_.beeps, c.beeps);
   }
 }
 
@@ -317,20 +307,20 @@ TEST_F(InputLineTest, TheLineHoldsAtMost255Characters) {
   const std::string full(255, 'a');
   // The 256th character beeps and is not taken; overwriting a full line is fine.
   EXPECT_EQ(typeLine({full.c_str(), "b", keys::home, "c", keys::enter}), "c" + full.substr(1));
-  EXPECT_EQ(headless.beeps, 1);
+  EXPECT_EQ(host_.beeps, 1);
 
-  headless.beeps = 0;
+  host_.beeps = 0;
   moveTextCursor(1, 1);
   EXPECT_EQ(typeLine({full.c_str(), keys::home, keys::insert, "d", keys::right, keys::end, keys::right,
                       keys::enter}),
             full);
-  EXPECT_EQ(headless.beeps, 2);  // insert into a full line; Right at its end
+  EXPECT_EQ(host_.beeps, 2);  // insert into a full line; Right at its end
 }
 
 TEST_F(InputLineTest, TheInsertionPointIsShownByInvertingItsCellAgainstTheForeground) {
   setForeground(12);
   moveTextCursor(14, 26);
-  headless.setScript(keySteps({"AB"}));
+  host_.setScript(keySteps({"AB"}));
   EXPECT_THROW(inputLine(""), ScriptEnded);
   EXPECT_TRUE(cellShows(14, 26, 'A', 12));
   EXPECT_TRUE(cellShows(14, 27, 'B', 12));
@@ -339,7 +329,7 @@ TEST_F(InputLineTest, TheInsertionPointIsShownByInvertingItsCellAgainstTheForegr
   resetKeyboard();
   clearScreen();
   moveTextCursor(14, 26);
-  headless.setScript(keySteps({"AB", keys::left}));
+  host_.setScript(keySteps({"AB", keys::left}));
   EXPECT_THROW(inputLine(""), ScriptEnded);
   EXPECT_TRUE(cellShows(14, 27, 'B', 12, 0));  // on a character: its pixels inverted
   EXPECT_TRUE(cellShows(14, 28, ' ', 12));     // and gone from where it was
@@ -347,7 +337,7 @@ TEST_F(InputLineTest, TheInsertionPointIsShownByInvertingItsCellAgainstTheForegr
   resetKeyboard();
   clearScreen();
   moveTextCursor(14, 26);
-  headless.setScript(keySteps({"AB", keys::home, keys::insert}));
+  host_.setScript(keySteps({"AB", keys::home, keys::insert}));
   EXPECT_THROW(inputLine(""), ScriptEnded);
   EXPECT_TRUE(cellShows(14, 26, 'A', 12, 4));  // insert mode: the lower half
   EXPECT_TRUE(cellShows(14, 27, 'B', 12));
@@ -355,7 +345,7 @@ TEST_F(InputLineTest, TheInsertionPointIsShownByInvertingItsCellAgainstTheForegr
 
 TEST_F(InputLineTest, TheLineEndMarkStandsOnColumnOneOfTheNextRowAfterAFullRow) {
   moveTextCursor(14, 36);
-  headless.setScript(keySteps({"ABCDE"}));
+  host_.setScript(keySteps({"ABCDE"}));
   EXPECT_THROW(inputLine(""), ScriptEnded);
   EXPECT_TRUE(cellShows(14, 40, 'E', 15));
   EXPECT_TRUE(cellShows(15, 1, ' ', 15, 0));
@@ -377,7 +367,7 @@ TEST_F(InputLineTest, ALineWrappingOffTheLastTextRowScrollsAndIsRedrawnWhereItMo
 
 TEST_F(InputLineTest, CtrlCWritesBreakAndEndsTheProgramWithStatusZero) {
   moveTextCursor(14, 26);
-  headless.setScript(keySteps({"AB", keys::ctrlC}));
+  host_.setScript(keySteps({"AB", keys::ctrlC}));
   try {
     inputLine("");
     FAIL() << "inputLine returned";
@@ -391,40 +381,34 @@ TEST_F(InputLineTest, CtrlCWritesBreakAndEndsTheProgramWithStatusZero) {
 
 // --- Sound
 
-std::vector<int> raisedCodes;
-ErrorAnswer recordAndResume(int code) {
-  raisedCodes.push_back(code);
-  return ErrorAnswer::resume;
-}
-
 TEST_F(KeyboardTest, PlayToneQueuesTonesInClockTicksAndRejectsNegativeDurations) {
   raisedCodes.clear();
   setErrorHandler(recordAndResume);
   playTone(1500, -1);
   EXPECT_EQ(raisedCodes, std::vector<int>{5});
-  EXPECT_TRUE(headless.tones.empty());
+  EXPECT_TRUE(host_.tones.empty());
 
   playTone(1500, 0.5);
   playTone(1000, 0.5);
   playTone(36, 18.2);
   playTone(37, 2);
-  ASSERT_EQ(headless.tones.size(), 4u);
+  ASSERT_EQ(host_.tones.size(), 4u);
   const int frequencies[] = {1500, 1000, 0, 37};
   const double seconds[] = {0.5 * 65536 / 1193180, 0.5 * 65536 / 1193180, 18.2 * 65536 / 1193180,
                             2.0 * 65536 / 1193180};
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(headless.tones[i].frequency, frequencies[i]);
-    EXPECT_DOUBLE_EQ(headless.tones[i].seconds, seconds[i]);
+    EXPECT_EQ(host_.tones[i].frequency, frequencies[i]);
+    EXPECT_DOUBLE_EQ(host_.tones[i].seconds, seconds[i]);
   }
-  EXPECT_EQ(headless.toneWaits, (std::vector<int>{2, 2, 2, 2}));  // fewer than two waiting first
+  EXPECT_EQ(host_.toneWaits, (std::vector<int>{2, 2, 2, 2}));  // fewer than two waiting first
 
   playTone(440, 0);
-  EXPECT_EQ(headless.soundStops, 1);
-  EXPECT_EQ(headless.tones.size(), 4u);
+  EXPECT_EQ(host_.soundStops, 1);
+  EXPECT_EQ(host_.tones.size(), 4u);
 
   beep();
-  EXPECT_EQ(headless.toneWaits.back(), 1);  // the queue drains first
-  EXPECT_EQ(headless.beeps, 1);
+  EXPECT_EQ(host_.toneWaits.back(), 1);  // the queue drains first
+  EXPECT_EQ(host_.beeps, 1);
   EXPECT_EQ(raisedCodes.size(), 1u);
 }
 
@@ -481,15 +465,15 @@ TEST(ToneSynth, DurationsAreRoundedToSamplesAndStopSilencesAtOnce) {
 TEST_F(KeyboardTest, WithNoDisplayTheGraphicsScreenCannotBeOpened) {
   raisedCodes.clear();
   setErrorHandler(recordAndResume);
-  headless.setDisplayAvailable(false);
+  host_.setDisplayAvailable(false);
   setGraphicsMode();
   EXPECT_EQ(raisedCodes, std::vector<int>{5});
-  EXPECT_FALSE(headless.graphicsOpen);
+  EXPECT_FALSE(host_.graphicsOpen);
   EXPECT_NE(screenMode(), ScreenMode::graphics);
 
-  headless.setDisplayAvailable(true);
+  host_.setDisplayAvailable(true);
   setGraphicsMode();
-  EXPECT_TRUE(headless.graphicsOpen);
+  EXPECT_TRUE(host_.graphicsOpen);
 }
 
 // --- The screen as PNG
