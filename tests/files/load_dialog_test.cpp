@@ -5,6 +5,7 @@
 #include "dialog_fixture.h"
 #include "editor/editor_state.h"
 #include "platform/display.h"
+#include "support/counted_fault.h"
 
 namespace {
 
@@ -215,14 +216,8 @@ TEST_F(LoadDialogTest, RetriedStepStillShowsThePlacementPanel) {
     SetUp();
     writeRootFile("S16.SPR", sprFile(16, 8));
     answer = HandlerAnswer::helpAndRetry;
-    int seen = 0;
-    bool failed = false;
-    setFileFaultHook([&](FileOperation op, std::string_view) {
-      if (op != c.operation || failed) return 0;
-      if (++seen < c.which) return 0;
-      failed = true;
-      return 57;
-    });
+    CountedFault fault{c.operation, c.which, 57};
+    setFileFaultHook(faultAt(fault));
     const Script placing = Script().key(keys::f3).line("s16").key(keys::right);
     run(placing);  // ends while placing
     EXPECT_EQ(raised, std::vector<int>{57});
@@ -234,8 +229,7 @@ TEST_F(LoadDialogTest, RetriedStepStillShowsThePlacementPanel) {
     // The same again to the end: the sprite lands where the placement ended.
     abandonOpenFiles();
     raised.clear();
-    seen = 0;
-    failed = false;
+    fault = CountedFault{c.operation, c.which, 57};
     const SpriteGrid before = spriteGrid;
     run(Script(placing).key(keys::enter));
     EXPECT_EQ(raised, std::vector<int>{57});

@@ -7,6 +7,7 @@
 #include "dialog_fixture.h"
 #include "editor/editor_state.h"
 #include "files/merge_file.h"
+#include "support/counted_fault.h"
 
 namespace {
 
@@ -213,14 +214,8 @@ TEST_F(MergeFileTest, RetriedStepKeepsTheHeaderAndClosingLines) {
     SetUp();
     paint(cells);
     answer = HandlerAnswer::helpAndRetry;
-    int seen = 0;
-    bool failed = false;
-    setFileFaultHook([&](FileOperation op, std::string_view) {
-      if (op != c.operation || failed) return 0;
-      if (++seen < c.which) return 0;
-      failed = true;
-      return 61;
-    });
+    CountedFault fault{c.operation, c.which, 61};
+    setFileFaultHook(faultAt(fault));
     run(save);
     EXPECT_EQ(raised, std::vector<int>{61});
     EXPECT_EQ(fileText("R"), mergeFileWith(twoByTwoLines));
