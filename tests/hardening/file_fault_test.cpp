@@ -56,16 +56,16 @@ class SaveFault : public HardeningRun, public ::testing::WithParamInterface<Save
 
     startOver();
     writeFile(fileName, earlierContent);
-    Fault shown{failing, nth, code};
+    CountedFault shown{failing, nth, code};
     installFault(shown);
     EXPECT_EQ(run(save().idle()), std::nullopt);
-    EXPECT_EQ(shown.fired, 1);
+    EXPECT_EQ(shown.failed, 1);
     EXPECT_TRUE(showsErrorPanel(code, message));
     EXPECT_EQ(readFile(fileName), earlierContent) << "while the panel is up";
 
     startOver();
     writeFile(fileName, earlierContent);
-    Fault abandoned{failing, nth, code};
+    CountedFault abandoned{failing, nth, code};
     installFault(abandoned);
     EXPECT_EQ(run(save().idle().key(keys::enter)), std::nullopt);
     EXPECT_EQ(readFile(fileName), earlierContent) << "after Return";
@@ -75,7 +75,7 @@ class SaveFault : public HardeningRun, public ::testing::WithParamInterface<Save
 
     startOver();
     writeFile(fileName, earlierContent);
-    Fault retried{failing, nth, code};
+    CountedFault retried{failing, nth, code};
     installFault(retried);
     EXPECT_EQ(run(save().idle().key(keys::space)), std::nullopt);
     EXPECT_EQ(host_.beeps, 3) << "the retry after Space failed again";
@@ -153,13 +153,13 @@ TEST_F(LoadFault, InputOutputErrorAtEveryRead) {
     const auto load = [&] { return inHeader ? loadScript("sprite") : loadScript("sprite").key(keys::enter); };
 
     startOver();
-    Fault shown{FileOperation::read, nth, 57};
+    CountedFault shown{FileOperation::read, nth, 57};
     installFault(shown);
     EXPECT_EQ(run(load().idle()), std::nullopt);
     EXPECT_TRUE(showsErrorPanel(57, "Device I/O error"));
 
     startOver();
-    Fault abandoned{FileOperation::read, nth, 57};
+    CountedFault abandoned{FileOperation::read, nth, 57};
     installFault(abandoned);
     EXPECT_EQ(run(load().idle().key(keys::enter)), std::nullopt);
     // The cells read before the fault stay loaded; no other cell changed.
@@ -168,7 +168,7 @@ TEST_F(LoadFault, InputOutputErrorAtEveryRead) {
     EXPECT_EQ(readFile("SPRITE.SPR"), sprite);
 
     startOver();
-    Fault retried{FileOperation::read, nth, 57};
+    CountedFault retried{FileOperation::read, nth, 57};
     installFault(retried);
     Script retry = load().idle().key(keys::space);
     if (inHeader) retry.key(keys::enter);
@@ -185,13 +185,13 @@ TEST_F(LoadFault, RefusedOpenAtEitherOpen) {
   for (int nth = 1; nth <= 2; ++nth) {
     SCOPED_TRACE("open " + std::to_string(nth) + " refused");
     startOver();
-    Fault shown{FileOperation::open, nth, 70};
+    CountedFault shown{FileOperation::open, nth, 70};
     installFault(shown);
     EXPECT_EQ(run(loadScript("sprite").idle()), std::nullopt);
     EXPECT_TRUE(showsErrorPanel(70, "Permission denied"));
 
     startOver();
-    Fault abandoned{FileOperation::open, nth, 70};
+    CountedFault abandoned{FileOperation::open, nth, 70};
     installFault(abandoned);
     EXPECT_EQ(run(loadScript("sprite").idle().key(keys::enter)), std::nullopt);
     EXPECT_TRUE(gridIs(patternGrid()));
@@ -200,7 +200,7 @@ TEST_F(LoadFault, RefusedOpenAtEitherOpen) {
     EXPECT_EQ(readFile("SPRITE.SPR"), sprite);
 
     startOver();
-    Fault retried{FileOperation::open, nth, 70};
+    CountedFault retried{FileOperation::open, nth, 70};
     installFault(retried);
     EXPECT_EQ(run(loadScript("sprite").idle().key(keys::space).key(keys::enter)), std::nullopt);
     EXPECT_EQ(host_.beeps, 3);

@@ -1,5 +1,5 @@
 // The hardening tests' fixture: whole runs of the program on the headless host (the
-// shell tests' ProgramRun, with its Fault that fails the k-th host operation of the
+// shell tests' ProgramRun, whose installFault fails the k-th host operation of the
 // editing phase) with a painted sprite, scripts for the dialogs, a counter of host
 // operations, and the checks that nothing was lost.
 #pragma once

@@ -78,7 +78,7 @@ class ErrorPanel : public ProgramRun, public ::testing::WithParamInterface<Panel
 TEST_P(ErrorPanel, ShowsTheCodeAndItsMessage) {
   const PanelCase& c = GetParam();
   writeFile("SPRITE.SPR", std::string("\x20\x20", 2) + std::string(1024, '\0'));
-  Fault fault{FileOperation::open, 1, c.code};
+  CountedFault fault{FileOperation::open, 1, c.code};
   installFault(fault);
 
   EXPECT_EQ(run(Script().key(keys::f3).line("SPRITE").idle()), std::nullopt);
@@ -154,7 +154,7 @@ TEST_F(ErrorRecovery, SpaceWhileTheFaultPersistsBringsThePanelBack) {
 TEST_F(ErrorRecovery, AfterARetriedLoadThePanelShowsPageOne) {
   // The retried open succeeds this time, and the load runs to its end.
   writeFile("FULL.SPR", std::string("\x20\x20", 2) + std::string(1024, '\x07'));
-  Fault fault{FileOperation::open, 1, 70};
+  CountedFault fault{FileOperation::open, 1, 70};
   installFault(fault);
   EXPECT_EQ(run(Script().key(keys::f3).line("FULL").idle().key(keys::space)), std::nullopt);
   EXPECT_EQ(host_.beeps, 3);
@@ -167,10 +167,10 @@ TEST_F(ErrorRecovery, AfterARetriedLoadThePanelShowsPageOne) {
 }
 
 TEST_F(ErrorRecovery, AfterARetriedSaveF1ShowsPageTwo) {
-  Fault fault{FileOperation::write, 3, 61};
+  CountedFault fault{FileOperation::write, 3, 61};
   installFault(fault);
   EXPECT_EQ(run(saveMergeFile("SPRITE").idle().key(keys::space).key(keys::f1)), std::nullopt);
-  EXPECT_EQ(fault.fired, 1);
+  EXPECT_EQ(fault.failed, 1);
   EXPECT_EQ(helpPage, 2);
   EXPECT_EQ(screenText(7, 26, 14), " Hold CTRL    ");
   EXPECT_EQ(screenText(22, 26, 14), "2of4 F1=More..");
@@ -199,14 +199,14 @@ TEST_F(ErrorRecovery, ReturnGoesBackToAFreshEditScreenKeepingTheSprite) {
 }
 
 TEST_F(ErrorRecovery, ReturnRepaintsTheGridUnderAWrappedMessage) {
-  Fault fault{FileOperation::open, 1, 57};
+  CountedFault fault{FileOperation::open, 1, 57};
   installFault(fault);
   writeFile("SPRITE.SPR", std::string("\x20\x20", 2) + std::string(1024, '\0'));
   EXPECT_EQ(run(Script().key(keys::f3).line("SPRITE").idle()), std::nullopt);
   ASSERT_EQ(screenText(21, 1, 16), "Device I/O error");
 
   startAgain();
-  fault = Fault{FileOperation::open, 1, 57};
+  fault = CountedFault{FileOperation::open, 1, 57};
   installFault(fault);
   EXPECT_EQ(run(Script().key(keys::f3).line("SPRITE").idle().key(keys::enter)), std::nullopt);
   // Text row 21 is pixel rows 160..167: grid cells of row 26 and their grid lines.
@@ -252,14 +252,14 @@ class FullDiskOnSave : public ProgramRun, public ::testing::WithParamInterface<S
 TEST_P(FullDiskOnSave, ReturnLeavesTheEarlierFileAndTheNextSaveWorks) {
   paintGrid();
   writeFile("SPRITE", earlierFile);
-  Fault fault{GetParam().failing, GetParam().nth, 61};
+  CountedFault fault{GetParam().failing, GetParam().nth, 61};
   installFault(fault);
 
   Script script = saveMergeFile("SPRITE").idle().key(keys::enter);
   script.then(saveMergeFile("OTHER"));
   EXPECT_EQ(run(script), std::nullopt);
 
-  EXPECT_EQ(fault.fired, 1);
+  EXPECT_EQ(fault.failed, 1);
   EXPECT_EQ(host_.beeps, 3);  // the second save raised nothing, 55 included
   EXPECT_EQ(readFile("SPRITE"), earlierFile);
   EXPECT_EQ(fileNames(), (std::vector<std::string>{"OTHER", "SPRITE"}));  // no temporary
@@ -270,12 +270,12 @@ TEST_P(FullDiskOnSave, ReturnLeavesTheEarlierFileAndTheNextSaveWorks) {
 TEST_P(FullDiskOnSave, SpaceAfterTheFaultClearsWritesTheWholeFile) {
   paintGrid();
   writeFile("SPRITE", earlierFile);
-  Fault fault{GetParam().failing, GetParam().nth, 61};
+  CountedFault fault{GetParam().failing, GetParam().nth, 61};
   installFault(fault);
 
   EXPECT_EQ(run(saveMergeFile("SPRITE").idle().key(keys::space)), std::nullopt);
 
-  EXPECT_EQ(fault.fired, 1);
+  EXPECT_EQ(fault.failed, 1);
   EXPECT_EQ(host_.beeps, 3);
   EXPECT_EQ(readFile("SPRITE"), expectedMergeFile());
   EXPECT_EQ(fileNames(), std::vector<std::string>{"SPRITE"});
@@ -317,19 +317,19 @@ class RetriedLoad : public ProgramRun, public ::testing::WithParamInterface<int>
 TEST_P(RetriedLoad, StillShowsThePlacementPanelAndLoads) {
   writeFile("SMALL.SPR", smallSprite);
   // The existence test's open, or the open for reading.
-  Fault fault{FileOperation::open, GetParam(), 70};
+  CountedFault fault{FileOperation::open, GetParam(), 70};
   installFault(fault);
   const Script toPlacement = Script().key(keys::f3).line("SMALL").idle().key(keys::space);
 
   EXPECT_EQ(run(toPlacement), std::nullopt);
-  EXPECT_EQ(fault.fired, 1);
+  EXPECT_EQ(fault.failed, 1);
   EXPECT_EQ(screenText(7, 26, 14), "    load      ");
   EXPECT_EQ(screenText(9, 26, 14), " Use cursor   ");
   EXPECT_EQ(screenText(15, 26, 14), " return.      ");
   EXPECT_EQ(screenText(22, 26, 14), std::string(14, ' '));
 
   startAgain();
-  fault = Fault{FileOperation::open, GetParam(), 70};
+  fault = CountedFault{FileOperation::open, GetParam(), 70};
   installFault(fault);
   EXPECT_EQ(run(Script(toPlacement).key(keys::enter)), std::nullopt);
   EXPECT_EQ(spriteGrid.at(0, 0), 1);
@@ -346,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(FailingOpen, RetriedLoad, ::testing::Values(1, 2));
 TEST_F(ErrorRecovery, ReturnDuringALoadClosesItsFile) {
   writeFile("SMALL.SPR", smallSprite);
   // The read of the first byte fails: the random file is open at that moment.
-  Fault fault{FileOperation::read, 1, 57};
+  CountedFault fault{FileOperation::read, 1, 57};
   installFault(fault);
   Script script = Script().key(keys::f3).line("SMALL").idle().key(keys::enter);
   script.key(keys::f3).line("SMALL").key(keys::enter);

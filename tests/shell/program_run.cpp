@@ -62,18 +62,10 @@ std::vector<std::string> ProgramRun::fileNames() const {
   return names;
 }
 
-int Fault::operator()(FileOperation operation, std::string_view) {
-  if (startStage != editingStage || operation != failing) return 0;
-  ++seen;
-  if (seen >= nth && fired < times) {
-    ++fired;
-    return code;
-  }
-  return 0;
-}
-
-void installFault(Fault& fault) {
-  setFileFaultHook([&fault](FileOperation op, std::string_view path) { return fault(op, path); });
+void installFault(CountedFault& fault) {
+  setFileFaultHook([hook = faultAt(fault)](FileOperation operation, std::string_view path) {
+    return startStage == editingStage ? hook(operation, path) : 0;
+  });
 }
 
 namespace {

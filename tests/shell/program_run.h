@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files.h"
 #include "platform/keyboard.h"
+#include "support/counted_fault.h"
 #include "support/headless_test.h"
 #include "support/script.h"
 
@@ -36,19 +36,9 @@ class ProgramRun : public HeadlessTest {
 // The start-up stage in force while the editor runs.
 constexpr int editingStage = 10;
 
-// Fails the `nth` host operation of kind `failing` in the editing phase (the start-up's
-// palette file is not counted) with `code`, `times` times in a row.
-struct Fault {
-  FileOperation failing;
-  int nth;
-  int code;
-  int times = 1;
-  int seen = 0;
-  int fired = 0;
-  int operator()(FileOperation operation, std::string_view path);
-};
-// Puts `fault` in force as the file layer's fault hook.
-void installFault(Fault& fault);
+// Puts `fault` in force for the editing phase: the host operations before it (the
+// start-up's palette file) are not counted.
+void installFault(CountedFault& fault);
 
 // The characters in `length` text cells from (row, column) of the graphics screen,
 // read back from the picture through the font: '?' for a cell that holds no glyph.
