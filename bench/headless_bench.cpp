@@ -2,10 +2,14 @@
 //
 // Prints, as ratios measured side by side in one run, one full edit-screen set-up
 // and one F6 (all 1,024 cells redrawn) against a memset of the 64,000-byte
-// picture. Medians of many interleaved runs.
+// picture. Medians of many interleaved runs, on one processor (the one it starts on),
+// so that a move to another processor's cold caches does not land in one of them.
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -44,6 +48,12 @@ void memsetPicture(int value) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(5, std::atoi(argv[1])) : 301;
+  if (const int cpu = sched_getcpu(); cpu >= 0) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    sched_setaffinity(0, sizeof one, &one);
+  }
   HeadlessHost headless;
   setHost(headless);
   resetProgramState();

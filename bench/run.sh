@@ -5,6 +5,11 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$here/scripts/deps.sh" xvfb xdotool python3
-cmake -S "$here" -B "$here/build-bench" -DCMAKE_BUILD_TYPE=Release -DVARNOKE_TESTS=OFF >/dev/null
-cmake --build "$here/build-bench" --target varnoke varnoke_bench bare_sdl -j"$(nproc)" >/dev/null
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
+if ! { cmake -S "$here" -B "$here/build-bench" -DCMAKE_BUILD_TYPE=Release -DVARNOKE_TESTS=OFF &&
+       cmake --build "$here/build-bench" --target varnoke varnoke_bench bare_sdl -j"$(nproc)"; } >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
 python3 "$here/bench/window_bench.py" "$here/build-bench" "${1:-5}"

@@ -120,12 +120,13 @@ def read_log(path):
 def key_latencies(records, since, until):
     """For each key-down event in [since, until): the first present issued after the host
     took the event (and before the next key-down was taken), as (event to issued,
-    taken to issued, the present's own time). Key-downs that changed no pixel are left out."""
+    taken to issued, the present's own time). Key-downs that changed no pixel (the
+    Shift key itself, Right at the last column) are left out."""
     keys = [r for r in records if r[0] == "keydown" and since <= r[1] < until]
     presents = [r for r in records if r[0] == "present"]
     out = []
     for i, (_, event, taken) in enumerate(keys):
-        next_taken = keys[i + 1][2] if i + 1 < len(keys) else float("inf")
+        next_taken = keys[i + 1][2] if i + 1 < len(keys) else until
         shown = next((p for p in presents if taken <= p[1] < next_taken), None)
         if shown:
             out.append((shown[1] - event, shown[1] - taken, shown[2] - shown[1]))

@@ -39,32 +39,31 @@ constexpr int attributeReadoutColumn = 28;
 ErrorHandler editTimeErrorHandler = nullptr;
 DrawCellObserver drawCellObserver = nullptr;
 
-// Cell (x, y) of the grid and its preview pixel, without a word to the observer.
-void paintCell(int x, int y) {
-  const int value = spriteGrid.at(x, y);
+// Cell (x, y) of the grid in `value` and its preview pixel, without a word to the observer.
+void paintCell(int x, int y, int value) {
   fillBox(cellPitch * x + 1, cellPitch * y + 1, cellPitch * x + 5, cellPitch * y + 5, value);
   setPixel(previewLeft + x, previewTop + y, value);
 }
 
-// Every cell column after column (x outside, y inside), each first handed to
-// `setCell`, which may write it, and then drawn as drawCell draws it. The observer is
-// looked for once: without one (always, outside tests) the loop does nothing per cell
-// but the cell's own stores, which inline drawing makes a handful of plain stores.
-template <class SetCell>
-void drawEveryCell(SetCell setCell) {
+// The loops over every cell go column after column (x outside, y inside), and look
+// for the observer once: without one (always, outside tests) a cell costs only its own
+// stores, which inline drawing makes a handful of plain stores.
+
+// Every cell drawn from the grid as it stands. A cell's value is read before the cell
+// above it is drawn, so that the read does not queue behind that drawing's stores.
+void drawEveryCell() {
   if (drawCellObserver) {
     for (int x = 0; x < gridSize; ++x) {
-      for (int y = 0; y < gridSize; ++y) {
-        setCell(x, y);
-        drawCell(x, y);
-      }
+      for (int y = 0; y < gridSize; ++y) drawCell(x, y);
     }
     return;
   }
   for (int x = 0; x < gridSize; ++x) {
+    int next = spriteGrid.at(x, 0);
     for (int y = 0; y < gridSize; ++y) {
-      setCell(x, y);
-      paintCell(x, y);
+      const int value = next;
+      if (y + 1 < gridSize) next = spriteGrid.at(x, y + 1);
+      paintCell(x, y, value);
     }
   }
 }
@@ -86,7 +85,7 @@ void setUpEditScreen() {
   drawAttribute = 2;
   drawColourBar();
   showHelpPage();
-  drawEveryCell([](int, int) {});
+  drawEveryCell();
   drawDirectionIndicator();
   // The screen stands: from here on errors go to the edit-time recovery.
   setErrorHandler(editTimeErrorHandler);
@@ -102,11 +101,26 @@ void setDrawCellObserver(DrawCellObserver observer) { drawCellObserver = observe
 
 void drawCell(int x, int y) {
   if (drawCellObserver) drawCellObserver(x, y);
-  paintCell(x, y);
+  paintCell(x, y, spriteGrid.at(x, y));
 }
 
+// Each cell written, then drawn: with the value at hand, the drawing reads nothing.
 void fillAllCells(std::int16_t value) {
-  drawEveryCell([value](int x, int y) { spriteGrid.at(x, y) = value; });
+  if (drawCellObserver) {
+    for (int x = 0; x < gridSize; ++x) {
+      for (int y = 0; y < gridSize; ++y) {
+        spriteGrid.at(x, y) = value;
+        drawCell(x, y);
+      }
+    }
+    return;
+  }
+  for (int x = 0; x < gridSize; ++x) {
+    for (int y = 0; y < gridSize; ++y) {
+      spriteGrid.at(x, y) = value;
+      paintCell(x, y, value);
+    }
+  }
 }
 
 void drawColourBar() {

@@ -46,7 +46,12 @@ alignas(64) extern Picture picture;
 
 inline std::uint8_t* pixelRow(int y) { return picture.data() + y * screenWidth; }
 
-inline void noteChange() { state.changed = true; }
+// A load and a branch always taken the same way rather than a store on every call:
+// in a run of drawing calls the mark is set already, and stores are what a run of
+// small boxes is made of.
+inline void noteChange() {
+  if (!state.changed) state.changed = true;
+}
 
 // The graphics cursor, as one eight-byte store rather than two.
 static_assert(sizeof(Point) == sizeof(std::uint64_t));
@@ -59,22 +64,55 @@ inline void moveCursor(int x, int y) {
 // which fold away where the caller's coordinates are known to lie on the screen.
 inline bool spanOnScreen(int first, int last, int limit) { return 0 <= first && first <= last && last < limit; }
 
-// Fills rows of a compile-time width: each row becomes one or two plain stores. The
+// The attribute in each byte of a word. The empty asm hides from the compiler that
+// the bytes of the word are the attribute itself: every store of a row then takes
+// its bytes from the word, and the stores of one row stay side by side rather than
+// the one-byte stores of all rows being moved ahead of the rest. The processor writes
+// neighbouring stores to one cache line together, and a row of small boxes in
+// attributes that change from box to box goes a good deal faster for it.
+inline std::uint64_t repeated(std::uint8_t attribute) {
+  std::uint64_t eight = 0x0101010101010101ull * attribute;
+  asm("" : "+r"(eight));
+  return eight;
+}
+
+// `count` bytes of `eight` from `at` on, as stores of 8, 4, 2 and 1 bytes that do not
+// overlap (overlapping stores are slow to write).
+template <int count>
+inline void storeRepeated(std::uint8_t* at, std::uint64_t eight) {
+  if constexpr (count >= 8) {
+    std::memcpy(at, &eight, 8);
+    storeRepeated<count - 8>(at + 8, eight);
+  } else if constexpr (count >= 4) {
+    const auto four = static_cast<std::uint32_t>(eight);
+    std::memcpy(at, &four, 4);
+    storeRepeated<count - 4>(at + 4, eight);
+  } else if constexpr (count >= 2) {
+    const auto two = static_cast<std::uint16_t>(eight);
+    std::memcpy(at, &two, 2);
+    storeRepeated<count - 2>(at + 2, eight);
+  } else if constexpr (count == 1) {
+    *at = static_cast<std::uint8_t>(eight);
+  }
+}
+
+// Fills rows of a compile-time width of up to eight pixels (five: four and one). The
 // first eight rows are a loop of fixed length, which the compiler unrolls early: with
 // the height known at the caller a box is then straight-line code, through which the
 // compiler carries what it knows of the mode into the next drawing call.
 template <int width>
 inline void fillRowsOf(std::uint8_t* row, int rows, std::uint8_t attribute) {
+  const std::uint64_t eight = repeated(attribute);
 #pragma GCC unroll 8
   for (int i = 0; i < 8; ++i, row += screenWidth) {
     if (i == rows) return;
-    std::memset(row, attribute, width);
+    storeRepeated<width>(row, eight);
   }
-  for (int i = 8; i < rows; ++i, row += screenWidth) std::memset(row, attribute, width);
+  for (int i = 8; i < rows; ++i, row += screenWidth) storeRepeated<width>(row, eight);
 }
 
 // Fills `rows` rows of `width` pixels from `first` down. Narrow rows are stored
-// directly rather than through a memset call per row (and overlapping eight-byte
+// directly rather than through a memset call per row (and two overlapping eight-byte
 // stores up to 16 pixels); a box as wide as the screen is one block.
 inline void fillRows(std::uint8_t* first, int rows, int width, std::uint8_t attribute) {
   switch (width) {
@@ -92,7 +130,7 @@ inline void fillRows(std::uint8_t* first, int rows, int width, std::uint8_t attr
     default: break;
   }
   if (width <= 16) {
-    const std::uint64_t eight = 0x0101010101010101ull * attribute;
+    const std::uint64_t eight = repeated(attribute);
     for (int i = 0; i < rows; ++i, first += screenWidth) {
       std::memcpy(first, &eight, 8);
       std::memcpy(first + width - 8, &eight, 8);
