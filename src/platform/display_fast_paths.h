@@ -101,7 +101,7 @@ inline void storeRepeated(std::uint8_t* at, std::uint64_t eight) {
 // the height known at the caller a box is then straight-line code, through which the
 // compiler carries what it knows of the mode into the next drawing call.
 template <int width>
-inline void fillRowsOf(std::uint8_t* row, int rows, std::uint8_t attribute) {
+[[gnu::always_inline]] inline void fillRowsOf(std::uint8_t* row, int rows, std::uint8_t attribute) {
   const std::uint64_t eight = repeated(attribute);
 #pragma GCC unroll 8
   for (int i = 0; i < 8; ++i, row += screenWidth) {
@@ -114,7 +114,11 @@ inline void fillRowsOf(std::uint8_t* row, int rows, std::uint8_t attribute) {
 // Fills `rows` rows of `width` pixels from `first` down. Narrow rows are stored
 // directly rather than through a memset call per row (and two overlapping eight-byte
 // stores up to 16 pixels); a box as wide as the screen is one block.
-inline void fillRows(std::uint8_t* first, int rows, int width, std::uint8_t attribute) {
+// Always inline: at a caller that knows the width, all but one case falls away. The
+// cases are kept this few on purpose: with a case for every width to 16 the compiler
+// turns the switch into a table before it knows the width, and a 5 x 5 box loses its
+// straight-line stores (F6 then takes twice as long).
+[[gnu::always_inline]] inline void fillRows(std::uint8_t* first, int rows, int width, std::uint8_t attribute) {
   switch (width) {
     case 1: return fillRowsOf<1>(first, rows, attribute);
     case 2: return fillRowsOf<2>(first, rows, attribute);
