@@ -60,7 +60,7 @@ Placement placeSprite(int width, int height) {
                   static_cast<std::int16_t>(std::min(height, gridSize))};
   drawOutline(place, liveOutline);
   for (;;) {
-    const KeyCode key = readDialogKey();
+    const KeyCode key = nextKey();
     if (key == keys::enter || key == keys::escape) break;
     const Placement next = movedBy(key, place);
     if (!samePlace(next, place)) {

@@ -50,7 +50,7 @@ void drawOutline(const Selection& s, int attribute) {
 void chooseFormat(const Selection& selection) {
   printPanel();
   for (;;) {
-    const KeyCode key = readDialogKey();
+    const KeyCode key = nextKey();
     if (key == keys::f5) {
       writeMergeFile(selection);
       return;
@@ -65,12 +65,6 @@ void chooseFormat(const Selection& selection) {
 
 }  // namespace
 
-KeyCode readDialogKey() {
-  KeyCode key;
-  while (key.empty()) key = readKey();
-  return key;
-}
-
 void drawSelectionOutline(int left, int right, int top, int bottom, int attribute) {
   drawBox(cellPitch * left, cellPitch * top, cellPitch * right, cellPitch * bottom, attribute);
 }
@@ -81,7 +75,7 @@ void saveDialog() {
   drawBox(0, 0, cellPitch * gridSize, cellPitch * gridSize);  // the whole grid
   Selection selection;
   for (;;) {
-    const KeyCode key = readDialogKey();
+    const KeyCode key = nextKey();
     if (key == keys::enter) {
       chooseFormat(selection);
       break;

@@ -15,6 +15,3 @@ struct Selection {
 void saveDialog();
 void drawSelectionOutline(int left, int right, int top, int bottom, int attribute);
 std::string promptForFileName(std::string_view label);
-
-// The dialogs' wait for a key: readKey until it gives one; nothing else is looked at.
-KeyCode readDialogKey();

@@ -271,12 +271,6 @@ void startLine() {
   line.afterLine = line.start;
 }
 
-KeyCode nextKey() {
-  KeyCode key;
-  while (key.empty()) key = readKey();
-  return key;
-}
-
 }  // namespace
 
 std::string inputLine(std::string_view prompt) {

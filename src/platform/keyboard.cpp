@@ -76,6 +76,12 @@ ShiftState readShiftState() {
   return shiftState;
 }
 
+KeyCode nextKey() {
+  KeyCode key;
+  while (key.empty()) key = readKey();
+  return key;
+}
+
 void waitForKeyPress() {
   presentIfChanged();
   const std::uint64_t before = keyDowns;

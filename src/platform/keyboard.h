@@ -87,6 +87,7 @@ constexpr ShiftState insert = 0x80;
 // --- Program side -------------------------------------------------------------
 
 KeyCode readKey();             // never waits (see above); takes the key from the buffer
+KeyCode nextKey();             // readKey until it gives a key; nothing else is looked at
 ShiftState readShiftState();   // the byte at the moment of the call
 void waitForKeyPress();        // until the next key goes down; takes nothing
 std::string inputLine(std::string_view prompt);  // one line typed at the text cursor

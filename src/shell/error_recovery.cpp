@@ -35,9 +35,7 @@ std::string lookUpMessage(int code) {
 
 PanelAnswer waitForAnswer() {
   for (;;) {
-    KeyCode key;
-    while (key.empty()) key = readKey();
-    const PanelAnswer answer = panelAnswerFor(key);
+    const PanelAnswer answer = panelAnswerFor(nextKey());
     if (answer != PanelAnswer::none) return answer;
   }
 }

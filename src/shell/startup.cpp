@@ -62,12 +62,6 @@ void enterStage(int stage) {
   }
 }
 
-KeyCode waitForAnyKey() {
-  KeyCode key;
-  while (key.empty()) key = readKey();
-  return key;
-}
-
 }  // namespace
 
 StartUpAnswer startUpAnswerFor(int stage, int code) {
@@ -86,7 +80,7 @@ ErrorAnswer startUpErrorHandler(int code) {
       for (int i = 0; i < failureBeeps; ++i) beep();
       clearScreen();
       printText(deleteFailedText, true);
-      waitForAnyKey();
+      nextKey();
       return ErrorAnswer::resume;
     case StartUpAnswer::fatal:
       break;
