@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int lastCell = gridSize - 1;
-constexpr int helpPages = 4;
 
 void plot() {
   spriteGrid.at(cursorX, cursorY) = drawAttribute;

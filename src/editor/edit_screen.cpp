@@ -13,9 +13,7 @@ constexpr int backgroundAttribute = 8;
 constexpr int arrowAttribute = 0;
 constexpr int markerAttribute = 8;
 
-// Grid cell (x, y) is the 5 x 5 square at (6x + 1, 6y + 1); its preview pixel is
-// at (195 + x, 1 + y).
-constexpr int cellPitch = 6;
+// Grid cell (x, y)'s preview pixel is at (195 + x, 1 + y).
 constexpr int previewLeft = 195;
 constexpr int previewTop = 1;
 

@@ -10,6 +10,10 @@
 // recovery); registered by the program entry.
 void setEditTimeErrorHandler(ErrorHandler handler);
 
+// Pixels from one grid cell's grid line to the next: cell (x, y) is the 5 x 5
+// square at (6x + 1, 6y + 1).
+constexpr int cellPitch = 6;
+
 void setUpEditScreen();
 void drawCell(int x, int y);
 // Every cell to `value`, each redrawn by drawCell column after column (F5, F6).

@@ -2,6 +2,7 @@
 // the file-name prompt that both writers use.
 #include "files/save_dialog.h"
 
+#include "editor/edit_screen.h"
 #include "editor/editor_state.h"
 #include "files/merge_file.h"
 #include "files/spr_file.h"
@@ -21,7 +22,6 @@ constexpr int nameRow = 14;
 
 constexpr int liveOutline = 15;
 constexpr int gridLines = 8;  // drawing an outline in the grid lines' colour erases it
-constexpr int cellPitch = 6;  // pixels from one cell's grid line to the next
 
 // The selection after `key`, when the key moves one of its edges inward and the
 // selection stays at least one cell wide and high; otherwise the selection itself.

@@ -9,7 +9,6 @@
 std::int16_t helpPage = 0;
 
 namespace {
-constexpr int helpPages = 4;
 constexpr int helpAttribute = 8;
 }  // namespace
 

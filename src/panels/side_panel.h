@@ -4,8 +4,10 @@
 
 #include <cstdint>
 
-// Help pages shown since the help text was last restarted, 0..4.
+// Help pages shown since the help text was last restarted, 0..helpPages. Set to
+// helpPages, the next help page shown is page 1.
 extern std::int16_t helpPage;
+constexpr int helpPages = 4;
 
 constexpr int panelTopRow = 6;
 constexpr int panelRows = 17;

@@ -14,8 +14,6 @@
 namespace {
 
 constexpr int errorPanelLabel = 2000;
-// The page count at which the next help page shown is page 1.
-constexpr std::int16_t helpPagesBeforeRestart = 4;
 constexpr int failureBeeps = 3;
 constexpr int panelAttribute = 15;
 constexpr int codeRow = 17, codeColumn = 36;
@@ -42,6 +40,10 @@ PanelAnswer waitForAnswer() {
 
 }  // namespace
 
+void soundFailureBeeps() {
+  for (int i = 0; i < failureBeeps; ++i) beep();
+}
+
 PanelAnswer panelAnswerFor(const KeyCode& key) {
   if (key == keys::enter) return PanelAnswer::backToEditMode;
   if (key == keys::space) return PanelAnswer::retry;
@@ -50,9 +52,9 @@ PanelAnswer panelAnswerFor(const KeyCode& key) {
 }
 
 ErrorAnswer editErrorHandler(int code) {
-  for (int i = 0; i < failureBeeps; ++i) beep();
+  soundFailureBeeps();
   readKey();  // a key typed ahead must not answer the panel
-  helpPage = helpPagesBeforeRestart;
+  helpPage = helpPages;
   restartAt(errorPanelLabel);
   setForeground(panelAttribute);
   printPanel();
@@ -71,7 +73,7 @@ ErrorAnswer editErrorHandler(int code) {
       // moves the read cursor off the help text. Counting the pages afresh makes
       // the help page shown when it returns page 1 again, not the lines that
       // follow the dialog's.
-      helpPage = helpPagesBeforeRestart;
+      helpPage = helpPages;
       return ErrorAnswer::retry;
     case PanelAnswer::end:
     case PanelAnswer::none:

@@ -13,7 +13,6 @@
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
-#include "platform/sound.h"
 #include "shell/error_recovery.h"
 #include "shell/palette_file.h"
 
@@ -36,7 +35,6 @@ constexpr int noGraphicsCode = 5;
 
 constexpr int exitTextLabel = 3000;
 constexpr int exitTextLines = 11;
-constexpr int failureBeeps = 3;
 
 constexpr const char* readingPaletteText = "Reading PALETTE file...";
 constexpr const char* requiresVgaText = "Requires VGA!";
@@ -77,7 +75,7 @@ ErrorAnswer startUpErrorHandler(int code) {
       host().writeText(std::string(requiresVgaText) + "\n");
       endProgram();
     case StartUpAnswer::skipFailedDelete:
-      for (int i = 0; i < failureBeeps; ++i) beep();
+      soundFailureBeeps();
       clearScreen();
       printText(deleteFailedText, true);
       nextKey();
