@@ -24,19 +24,10 @@ constexpr int nameRow = 12;
 // that it is the placement panel even when a retried step moved the read cursor.
 constexpr int placementPanelLine = 132;
 
-constexpr int liveOutline = 15;
-constexpr int gridLines = 8;
-
 // Where the sprite lands: columns left..right-1, rows top..bottom-1 of the grid.
 // Its extent is the sprite's width and height, cut to the grid's 32 when a file
 // claims more, so that it always lies inside the grid.
-struct Placement {
-  std::int16_t left, right, top, bottom;
-};
-
-void drawOutline(const Placement& p, int attribute) {
-  drawSelectionOutline(p.left, p.right, p.top, p.bottom, attribute);
-}
+using Placement = Selection;
 
 // The placement after `key`: one cell in the arrow's direction, unless that would
 // carry an edge past the grid's edge.
@@ -46,30 +37,23 @@ Placement movedBy(const KeyCode& key, Placement p) {
   if (key == keys::left && p.left != 0) dx = -1;
   if (key == keys::down && p.bottom != gridSize) dy = 1;
   if (key == keys::up && p.top != 0) dy = -1;
-  return {static_cast<std::int16_t>(p.left + dx), static_cast<std::int16_t>(p.right + dx),
-          static_cast<std::int16_t>(p.top + dy), static_cast<std::int16_t>(p.bottom + dy)};
+  return {static_cast<std::int16_t>(p.left + dx), static_cast<std::int16_t>(p.top + dy),
+          static_cast<std::int16_t>(p.right + dx), static_cast<std::int16_t>(p.bottom + dy)};
 }
-
-bool samePlace(const Placement& a, const Placement& b) { return a.left == b.left && a.top == b.top; }
 
 // The placement panel and the moving outline; Return or Esc ends it where it is.
 Placement placeSprite(int width, int height) {
   seekLine(placementPanelLine);
   printPanel();
-  Placement place{0, static_cast<std::int16_t>(std::min(width, gridSize)), 0,
+  Placement place{0, 0, static_cast<std::int16_t>(std::min(width, gridSize)),
                   static_cast<std::int16_t>(std::min(height, gridSize))};
-  drawOutline(place, liveOutline);
+  showSelectionOutline(place);
   for (;;) {
     const KeyCode key = nextKey();
     if (key == keys::enter || key == keys::escape) break;
-    const Placement next = movedBy(key, place);
-    if (!samePlace(next, place)) {
-      drawOutline(place, gridLines);
-      place = next;
-      drawOutline(place, liveOutline);
-    }
+    moveSelectionOutline(place, movedBy(key, place));
   }
-  drawOutline(place, gridLines);
+  eraseSelectionOutline(place);
   return place;
 }
 
@@ -103,7 +87,7 @@ void runLoadDialog() {
   const int width = readRecord(fileNumber);
   const int height = readRecord(fileNumber);
   const Placement place = width == gridSize && height == gridSize
-                              ? Placement{0, gridSize, 0, gridSize}
+                              ? Placement{0, 0, gridSize, gridSize}
                               : placeSprite(width, height);
   readCells(place, width, height);
   closeFile(fileNumber);

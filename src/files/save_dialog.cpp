@@ -42,10 +42,6 @@ bool sameRectangle(const Selection& a, const Selection& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-void drawOutline(const Selection& s, int attribute) {
-  drawSelectionOutline(s.left, s.right, s.top, s.bottom, attribute);
-}
-
 // Stage 2: save panel 2, then F5, F6 or Esc; every other key is read and ignored.
 void chooseFormat(const Selection& selection) {
   printPanel();
@@ -63,10 +59,21 @@ void chooseFormat(const Selection& selection) {
   }
 }
 
+void drawOutline(const Selection& s, int attribute) {
+  drawBox(cellPitch * s.left, cellPitch * s.top, cellPitch * s.right, cellPitch * s.bottom,
+          attribute);
+}
+
 }  // namespace
 
-void drawSelectionOutline(int left, int right, int top, int bottom, int attribute) {
-  drawBox(cellPitch * left, cellPitch * top, cellPitch * right, cellPitch * bottom, attribute);
+void showSelectionOutline(const Selection& s) { drawOutline(s, liveOutline); }
+void eraseSelectionOutline(const Selection& s) { drawOutline(s, gridLines); }
+
+void moveSelectionOutline(Selection& shown, const Selection& next) {
+  if (sameRectangle(next, shown)) return;
+  eraseSelectionOutline(shown);
+  shown = next;
+  showSelectionOutline(shown);
 }
 
 void saveDialog() {
@@ -81,14 +88,9 @@ void saveDialog() {
       break;
     }
     if (key == keys::escape) break;
-    const Selection next = narrowedBy(key, selection);
-    if (!sameRectangle(next, selection)) {
-      drawOutline(selection, gridLines);
-      selection = next;
-      drawOutline(selection, liveOutline);
-    }
+    moveSelectionOutline(selection, narrowedBy(key, selection));
   }
-  drawOutline(selection, gridLines);
+  eraseSelectionOutline(selection);
 }
 
 std::string promptForFileName(std::string_view label) {

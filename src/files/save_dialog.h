@@ -13,5 +13,10 @@ struct Selection {
 };
 
 void saveDialog();
-void drawSelectionOutline(int left, int right, int top, int bottom, int attribute);
+// A rectangle's outline on the grid in the live colour; drawing it again in the grid
+// lines' colour erases it. Moving it erases the old outline and shows the new one,
+// when they differ; `shown` becomes `next`.
+void showSelectionOutline(const Selection& s);
+void eraseSelectionOutline(const Selection& s);
+void moveSelectionOutline(Selection& shown, const Selection& next);
 std::string promptForFileName(std::string_view label);
