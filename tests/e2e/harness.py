@@ -490,13 +490,6 @@ class XServer:
             raise Failure("Xvfb did not start (see %s)" % log_path)
         self.display = ":" + number.decode().strip()
 
-    def expect_exit(self, status, timeout=DEFAULT_TIMEOUT):
-        """Waits for the program to end and checks its exit status."""
-        seen = self.wait_exit(timeout)
-        if seen != status:
-            raise Failure("the program ended with status %d, not %d; terminal:\n%s"
-                          % (seen, status, self.terminal_report()))
-
     def stop(self):
         if self.process.poll() is None:
             self.process.terminate()
