@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "editor/edit_loop.h"
-#include "editor/edit_screen.h"
-#include "editor/editor_state.h"
+#include "sprite/edit_screen.h"
+#include "sprite/editor_state.h"
 #include "platform/display.h"
 #include "platform/headless/headless_host.h"
 #include "platform/keyboard.h"

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "editor/edit_screen.h"
+#include "sprite/edit_screen.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/host.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "editor/edit_screen.h"
-#include "editor/editor_state.h"
+#include "sprite/edit_screen.h"
+#include "sprite/editor_state.h"
 #include "files/save_dialog.h"
 #include "files/spr_file.h"
 #include "panels/side_panel.h"

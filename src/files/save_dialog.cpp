@@ -2,8 +2,8 @@
 // the file-name prompt that both writers use.
 #include "files/save_dialog.h"
 
-#include "editor/edit_screen.h"
-#include "editor/editor_state.h"
+#include "sprite/edit_screen.h"
+#include "sprite/editor_state.h"
 #include "files/merge_file.h"
 #include "files/spr_file.h"
 #include "panels/side_panel.h"

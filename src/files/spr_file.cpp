@@ -2,7 +2,7 @@
 // column by column, one byte each).
 #include "files/spr_file.h"
 
-#include "editor/editor_state.h"
+#include "sprite/editor_state.h"
 #include "platform/files.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "panels/exit_screen.h"
 #include "panels/side_panel.h"
 #include "panels/text_store.h"
 #include "platform/display.h"
 #include "platform/sound.h"
-#include "shell/startup.h"
 
 namespace {
 

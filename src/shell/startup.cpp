@@ -1,12 +1,13 @@
-// The program's entry: the start-up stages and their error handler, the edit-loop
-// driver, and the exit screen.
+// The program's entry: the start-up stages and their error handler, and the edit-loop
+// driver.
 #include "shell/startup.h"
 
 #include <string>
 
 #include "editor/edit_loop.h"
-#include "editor/edit_screen.h"
-#include "editor/editor_state.h"
+#include "sprite/edit_screen.h"
+#include "sprite/editor_state.h"
+#include "panels/exit_screen.h"
 #include "panels/side_panel.h"
 #include "panels/text_store.h"
 #include "platform/display.h"
@@ -32,9 +33,6 @@ constexpr int handlerLine = stageEditing;
 
 // The display service's code for a display without the 256-colour screen.
 constexpr int noGraphicsCode = 5;
-
-constexpr int exitTextLabel = 3000;
-constexpr int exitTextLines = 11;
 
 constexpr const char* readingPaletteText = "Reading PALETTE file...";
 constexpr const char* requiresVgaText = "Requires VGA!";
@@ -86,12 +84,6 @@ ErrorAnswer startUpErrorHandler(int code) {
   showExitScreen();
   printText("", true);
   fatalError(code, handlerLine);
-}
-
-void showExitScreen() {
-  setTextMode();
-  restartAt(exitTextLabel);
-  for (int i = 0; i < exitTextLines; ++i) printText(readString(), true);
 }
 
 int runProgram() {

@@ -1,5 +1,4 @@
-// The program's entry, its start-up stages with their error handler, and the exit
-// screen.
+// The program's entry and its start-up stages with their error handler.
 #pragma once
 
 #include "platform/errors.h"
@@ -8,7 +7,6 @@ extern int startStage;
 
 // Runs the whole program on the host in force; returns the exit status.
 int runProgram();
-void showExitScreen();
 ErrorAnswer startUpErrorHandler(int code);
 
 // What the start-up handler does with an error, by the stage in force and the code.

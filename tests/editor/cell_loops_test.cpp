@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "editor/edit_loop.h"
-#include "editor/edit_screen.h"
-#include "editor/editor_state.h"
+#include "sprite/edit_screen.h"
+#include "sprite/editor_state.h"
 #include "panels/side_panel.h"
 #include "panels/text_store.h"
 #include "platform/display.h"

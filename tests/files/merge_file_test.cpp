@@ -5,7 +5,7 @@
 #include <string>
 
 #include "dialog_fixture.h"
-#include "editor/editor_state.h"
+#include "sprite/editor_state.h"
 #include "files/merge_file.h"
 #include "support/counted_fault.h"
 

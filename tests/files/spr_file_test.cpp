@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dialog_fixture.h"
-#include "editor/editor_state.h"
+#include "sprite/editor_state.h"
 #include "files/spr_file.h"
 
 namespace {

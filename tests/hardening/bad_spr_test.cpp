@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor_state.h"
+#include "sprite/editor_state.h"
 #include "hardening_run.h"
 #include "platform/files.h"
 

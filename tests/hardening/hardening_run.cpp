@@ -1,7 +1,7 @@
 // The hardening tests' fixture: painted sprite, dialog scripts, operation counts, checks.
 #include "hardening_run.h"
 
-#include "editor/editor_state.h"
+#include "sprite/editor_state.h"
 #include "panels/side_panel.h"
 #include "platform/display.h"
 #include "shell/startup.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "editor/editor_state.h"
+#include "sprite/editor_state.h"
 #include "panels/side_panel.h"
 #include "platform/display.h"
 #include "platform/files.h"

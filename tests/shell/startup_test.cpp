@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "editor/editor_state.h"
+#include "sprite/editor_state.h"
 #include "panels/side_panel.h"
 #include "platform/display.h"
 #include "platform/files.h"

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "editor/editor_state.h"
+#include "sprite/editor_state.h"
 
 Script& Script::key(const KeyCode& k, int times) {
   for (int i = 0; i < times; ++i) steps_.push_back(script::key(k));

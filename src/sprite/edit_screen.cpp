@@ -1,9 +1,9 @@
 // The edit screen: the set-up that paints it whole, and the drawing of its parts.
-#include "editor/edit_screen.h"
+#include "sprite/edit_screen.h"
 
 #include <string>
 
-#include "editor/editor_state.h"
+#include "sprite/editor_state.h"
 #include "panels/side_panel.h"
 #include "platform/display.h"
 

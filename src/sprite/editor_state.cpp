@@ -1,5 +1,5 @@
 // The sprite being edited and the editor's state variables, as at program start.
-#include "editor/editor_state.h"
+#include "sprite/editor_state.h"
 
 SpriteGrid spriteGrid;
 std::int16_t drawAttribute = 2;

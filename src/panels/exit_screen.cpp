@@ -1,0 +1,18 @@
+// The exit screen: the text mode, then the exit text's lines from the text store.
+#include "panels/exit_screen.h"
+
+#include "panels/text_store.h"
+#include "platform/display.h"
+
+namespace {
+
+constexpr int exitTextLabel = 3000;
+constexpr int exitTextLines = 11;
+
+}  // namespace
+
+void showExitScreen() {
+  setTextMode();
+  restartAt(exitTextLabel);
+  for (int i = 0; i < exitTextLines; ++i) printText(readString(), true);
+}
