@@ -14,12 +14,13 @@
 #include <vector>
 
 #include "editor/edit_loop.h"
+#include "platform/display/display.h"
+#include "platform/headless/headless_host.h"
+#include "platform/keyboard/keyboard.h"
+#include "platform/program_end.h"
+#include "shell/startup.h"
 #include "sprite/edit_screen.h"
 #include "sprite/editor_state.h"
-#include "platform/display.h"
-#include "platform/headless/headless_host.h"
-#include "platform/keyboard.h"
-#include "shell/startup.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
   }
   HeadlessHost headless;
   setHost(headless);
+  installFatalErrorReport();
   resetProgramState();
   setGraphicsMode();
   setUpEditScreen();

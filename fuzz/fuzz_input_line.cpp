@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "platform/display.h"
-#include "platform/errors.h"
+#include "platform/display/display.h"
+#include "platform/errors/errors.h"
+#include "platform/input_line.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "platform/errors/errors.h"
+#include "platform/files/files.h"
 
 namespace fs = std::filesystem;
 

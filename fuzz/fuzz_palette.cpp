@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "fuzz_support.h"
-#include "platform/display.h"
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "platform/display/display.h"
+#include "platform/errors/errors.h"
+#include "platform/files/files.h"
 #include "shell/palette_file.h"
 
 namespace {

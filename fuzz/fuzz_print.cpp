@@ -11,8 +11,8 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "platform/display.h"
-#include "platform/errors.h"
+#include "platform/display/display.h"
+#include "platform/errors/errors.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "editor/edit_loop.h"
+#include "fuzz_support.h"
+#include "platform/display/display.h"
+#include "platform/files/files.h"
 #include "sprite/edit_screen.h"
 #include "sprite/editor_state.h"
-#include "fuzz_support.h"
-#include "platform/display.h"
-#include "platform/files.h"
 
 namespace {
 

@@ -10,11 +10,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "sprite/edit_screen.h"
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "platform/errors/errors.h"
+#include "platform/files/files.h"
 #include "platform/host.h"
+#include "platform/program_end.h"
 #include "shell/startup.h"
+#include "sprite/edit_screen.h"
 
 namespace fs = std::filesystem;
 
@@ -28,6 +29,7 @@ HeadlessHost& fuzzHost() {
   static HeadlessHost host;
   static const bool installed = [] {
     setHost(host);
+    installFatalErrorReport();
     return true;
   }();
   (void)installed;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/headless/headless_host.h"
-#include "platform/keyboard.h"
+#include "platform/keyboard/keyboard.h"
 
 // Thrown by the stopping handler: the first error raised ends the input's run.
 struct RunStopped {

@@ -3,15 +3,16 @@
 
 #include <array>
 
-#include "sprite/edit_screen.h"
-#include "sprite/editor_state.h"
 #include "files/load_dialog.h"
 #include "files/save_dialog.h"
 #include "panels/exit_screen.h"
 #include "panels/side_panel.h"
 #include "panels/text_store.h"
-#include "platform/errors.h"
-#include "platform/sound.h"
+#include "platform/errors/errors.h"
+#include "platform/program_end.h"
+#include "platform/sound/sound.h"
+#include "sprite/edit_screen.h"
+#include "sprite/editor_state.h"
 
 namespace {
 

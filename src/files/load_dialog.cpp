@@ -5,15 +5,16 @@
 #include <algorithm>
 #include <string>
 
-#include "sprite/edit_screen.h"
-#include "sprite/editor_state.h"
 #include "files/save_dialog.h"
 #include "files/spr_file.h"
 #include "panels/side_panel.h"
 #include "panels/text_store.h"
-#include "platform/display.h"
-#include "platform/files.h"
-#include "platform/keyboard.h"
+#include "platform/display/display.h"
+#include "platform/files/files.h"
+#include "platform/input_line.h"
+#include "platform/keyboard/keyboard.h"
+#include "sprite/edit_screen.h"
+#include "sprite/editor_state.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "panels/text_store.h"
-#include "platform/display.h"
-#include "platform/files.h"
+#include "platform/display/display.h"
+#include "platform/files/files.h"
 
 namespace {
 

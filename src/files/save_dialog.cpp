@@ -2,12 +2,13 @@
 // the file-name prompt that both writers use.
 #include "files/save_dialog.h"
 
-#include "sprite/edit_screen.h"
-#include "sprite/editor_state.h"
 #include "files/merge_file.h"
 #include "files/spr_file.h"
 #include "panels/side_panel.h"
-#include "platform/display.h"
+#include "platform/display/display.h"
+#include "platform/input_line.h"
+#include "sprite/edit_screen.h"
+#include "sprite/editor_state.h"
 
 namespace {
 

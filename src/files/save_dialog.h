@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/keyboard.h"
+#include "platform/keyboard/keyboard.h"
 
 // A rectangle of grid cells, left and top inclusive, right and bottom exclusive.
 struct Selection {

@@ -2,8 +2,8 @@
 // column by column, one byte each).
 #include "files/spr_file.h"
 
+#include "platform/files/files.h"
 #include "sprite/editor_state.h"
-#include "platform/files.h"
 
 namespace {
 

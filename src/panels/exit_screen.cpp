@@ -2,7 +2,7 @@
 #include "panels/exit_screen.h"
 
 #include "panels/text_store.h"
-#include "platform/display.h"
+#include "platform/display/display.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "panels/side_panel.h"
 
 #include "panels/text_store.h"
-#include "platform/display.h"
-#include "platform/keyboard.h"
+#include "platform/display/display.h"
+#include "platform/keyboard/keyboard.h"
 
 std::int16_t helpPage = 0;
 

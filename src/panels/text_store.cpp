@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/errors.h"
+#include "platform/errors/errors.h"
 
 namespace {
 

@@ -1,12 +1,15 @@
 // The typing of one line at the text cursor: overwrite and insert mode, the editing keys, the insertion-point mark.
+#include "platform/input_line.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/errors.h"
-#include "platform/keyboard.h"
-#include "platform/sound.h"
+#include "platform/display/display.h"
+#include "platform/errors/errors.h"
+#include "platform/keyboard/keyboard.h"
+#include "platform/program_end.h"
+#include "platform/sound/sound.h"
 
 namespace {
 

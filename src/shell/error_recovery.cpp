@@ -8,8 +8,9 @@
 #include "panels/exit_screen.h"
 #include "panels/side_panel.h"
 #include "panels/text_store.h"
-#include "platform/display.h"
-#include "platform/sound.h"
+#include "platform/display/display.h"
+#include "platform/program_end.h"
+#include "platform/sound/sound.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The edit-time error recovery: the error panel and its three answers.
 #pragma once
 
-#include "platform/errors.h"
-#include "platform/keyboard.h"
+#include "platform/errors/errors.h"
+#include "platform/keyboard/keyboard.h"
 
 ErrorAnswer editErrorHandler(int code);
 

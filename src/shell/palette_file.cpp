@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/display.h"
-#include "platform/files.h"
+#include "platform/display/display.h"
+#include "platform/files/files.h"
 
 bool paletteHadData = false;
 

@@ -5,17 +5,18 @@
 #include <string>
 
 #include "editor/edit_loop.h"
-#include "sprite/edit_screen.h"
-#include "sprite/editor_state.h"
 #include "panels/exit_screen.h"
 #include "panels/side_panel.h"
 #include "panels/text_store.h"
-#include "platform/display.h"
-#include "platform/files.h"
+#include "platform/display/display.h"
+#include "platform/files/files.h"
 #include "platform/host.h"
-#include "platform/keyboard.h"
+#include "platform/keyboard/keyboard.h"
+#include "platform/program_end.h"
 #include "shell/error_recovery.h"
 #include "shell/palette_file.h"
+#include "sprite/edit_screen.h"
+#include "sprite/editor_state.h"
 
 int startStage = 0;
 
@@ -87,6 +88,7 @@ ErrorAnswer startUpErrorHandler(int code) {
 }
 
 int runProgram() {
+  installFatalErrorReport();
   setEditTimeErrorHandler(editErrorHandler);
   try {
     setErrorHandler(startUpErrorHandler);

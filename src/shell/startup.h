@@ -1,7 +1,7 @@
 // The program's entry and its start-up stages with their error handler.
 #pragma once
 
-#include "platform/errors.h"
+#include "platform/errors/errors.h"
 
 extern int startStage;
 

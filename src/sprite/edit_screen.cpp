@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "sprite/editor_state.h"
 #include "panels/side_panel.h"
-#include "platform/display.h"
+#include "platform/display/display.h"
+#include "sprite/editor_state.h"
 
 namespace {
 

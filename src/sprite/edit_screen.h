@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/errors.h"
+#include "platform/errors/errors.h"
 
 // The handler that the set-up installs once the screen stands (the edit-time error
 // recovery); registered by the program entry.

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "editor/edit_loop.h"
-#include "sprite/edit_screen.h"
-#include "sprite/editor_state.h"
 #include "panels/side_panel.h"
 #include "panels/text_store.h"
-#include "platform/display.h"
-#include "platform/errors.h"
-#include "platform/keyboard.h"
+#include "platform/display/display.h"
+#include "platform/errors/errors.h"
+#include "platform/keyboard/keyboard.h"
+#include "sprite/edit_screen.h"
+#include "sprite/editor_state.h"
 #include "support/headless_test.h"
 #include "support/recorded_errors.h"
 

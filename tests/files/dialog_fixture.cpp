@@ -9,11 +9,11 @@
 #include <iterator>
 
 #include "editor/edit_loop.h"
-#include "sprite/edit_screen.h"
-#include "sprite/editor_state.h"
 #include "panels/side_panel.h"
 #include "panels/text_store.h"
-#include "platform/display.h"
+#include "platform/display/display.h"
+#include "sprite/edit_screen.h"
+#include "sprite/editor_state.h"
 
 namespace fs = std::filesystem;
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/files.h"
-#include "platform/keyboard.h"
+#include "platform/errors/errors.h"
+#include "platform/files/files.h"
+#include "platform/keyboard/keyboard.h"
 #include "support/headless_test.h"
 #include "support/merge_file_text.h"
 #include "support/screen_text.h"

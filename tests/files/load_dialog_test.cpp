@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "dialog_fixture.h"
+#include "platform/display/display.h"
 #include "sprite/editor_state.h"
-#include "platform/display.h"
 #include "support/counted_fault.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "dialog_fixture.h"
-#include "sprite/editor_state.h"
 #include "files/merge_file.h"
+#include "sprite/editor_state.h"
 #include "support/counted_fault.h"
 
 namespace {

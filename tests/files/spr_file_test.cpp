@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "dialog_fixture.h"
-#include "sprite/editor_state.h"
 #include "files/spr_file.h"
+#include "sprite/editor_state.h"
 
 namespace {
 

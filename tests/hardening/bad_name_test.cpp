@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "hardening_run.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "hardening_run.h"
-#include "platform/display.h"
+#include "platform/display/display.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "sprite/editor_state.h"
 #include "hardening_run.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
+#include "sprite/editor_state.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "hardening_run.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace fs = std::filesystem;
 

@@ -1,10 +1,10 @@
 // The hardening tests' fixture: painted sprite, dialog scripts, operation counts, checks.
 #include "hardening_run.h"
 
-#include "sprite/editor_state.h"
 #include "panels/side_panel.h"
-#include "platform/display.h"
+#include "platform/display/display.h"
 #include "shell/startup.h"
+#include "sprite/editor_state.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "../shell/program_run.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 // The cells every test starts from: distinct along rows and columns, so that a
 // swap of x and y or a cell written in the wrong place shows; none is 0.

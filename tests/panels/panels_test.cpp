@@ -7,9 +7,9 @@
 
 #include "panels/side_panel.h"
 #include "panels/text_store.h"
-#include "platform/display.h"
-#include "platform/errors.h"
-#include "platform/keyboard.h"
+#include "platform/display/display.h"
+#include "platform/errors/errors.h"
+#include "platform/keyboard/keyboard.h"
 #include "support/headless_test.h"
 #include "support/recorded_errors.h"
 #include "support/screen_text.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/display.h"
-#include "platform/errors.h"
+#include "platform/display/display.h"
+#include "platform/errors/errors.h"
 #include "platform/host.h"
 #include "support/headless_test.h"
 #include "support/screen_text.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/errors.h"
+#include "platform/display/display.h"
+#include "platform/errors/errors.h"
 #include "platform/host.h"
 #include "support/headless_test.h"
 

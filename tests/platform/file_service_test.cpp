@@ -14,10 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/errors.h"
-#include "platform/files.h"
-#include "platform/keyboard.h"
+#include "platform/display/display.h"
+#include "platform/errors/errors.h"
+#include "platform/files/files.h"
+#include "platform/keyboard/keyboard.h"
+#include "platform/program_end.h"
 #include "support/counted_fault.h"
 #include "support/headless_test.h"
 

@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/errors.h"
-#include "platform/keyboard.h"
-#include "platform/sound.h"
+#include "platform/display/display.h"
+#include "platform/errors/errors.h"
+#include "platform/input_line.h"
+#include "platform/keyboard/keyboard.h"
+#include "platform/sound/sound.h"
 #include "support/headless_test.h"
 #include "support/recorded_errors.h"
 

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <functional>
 
-#include "sprite/editor_state.h"
 #include "panels/side_panel.h"
-#include "platform/display.h"
-#include "platform/files.h"
+#include "platform/display/display.h"
+#include "platform/files/files.h"
 #include "program_run.h"
 #include "shell/startup.h"
+#include "sprite/editor_state.h"
 #include "support/merge_file_text.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "platform/display.h"
+#include "platform/display/display.h"
 #include "program_run.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <regex>
 #include <sstream>
 
-#include "platform/display.h"
-#include "platform/files.h"
+#include "platform/display/display.h"
+#include "platform/files/files.h"
 #include "platform/host.h"
 #include "shell/startup.h"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "platform/keyboard/keyboard.h"
 #include "support/counted_fault.h"
 #include "support/headless_test.h"
 #include "support/script.h"

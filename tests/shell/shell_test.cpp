@@ -1,7 +1,7 @@
 // The start-up handler's and the error panel's decisions, as tables.
 #include <gtest/gtest.h>
 
-#include "platform/keyboard.h"
+#include "platform/keyboard/keyboard.h"
 #include "shell/error_recovery.h"
 #include "shell/startup.h"
 

@@ -1,7 +1,7 @@
 // A fault hook for tests: fails the k-th host operation of one kind.
 #pragma once
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 // Fails the `which`-th operation of `kind` (counted from 1) with `code`, `times`
 // times in a row.

@@ -2,10 +2,12 @@
 #include "support/headless_test.h"
 
 #include "platform/host.h"
+#include "platform/program_end.h"
 #include "shell/startup.h"
 
 void HeadlessTest::SetUp() {
   setHost(host_);
+  installFatalErrorReport();
   resetProgramState();
 }
 

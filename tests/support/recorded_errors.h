@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/errors.h"
+#include "platform/errors/errors.h"
 
 // The codes the recording handler has seen, in the order raised; tests clear it.
 extern std::vector<int> raisedCodes;

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/display.h"
+#include "platform/display/display.h"
 
 bool cellShows(int row, int column, char c, int foreground) {
   const auto& font = font8x8();

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/headless/headless_host.h"
-#include "platform/keyboard.h"
+#include "platform/keyboard/keyboard.h"
 
 class Script {
  public:

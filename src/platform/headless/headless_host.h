@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/host.h"
-#include "platform/keyboard.h"
+#include "platform/keyboard/keyboard.h"
 
 // Thrown when the program looks for input and the key script is used up, so that
 // the test can inspect the state the script left.

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/display.h"
+#include "platform/display/display.h"
 #include "platform/headless/headless_host.h"
 
 namespace {

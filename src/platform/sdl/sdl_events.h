@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/keyboard.h"
+#include "platform/keyboard/keyboard.h"
 
 class KeyEvents {
  public:

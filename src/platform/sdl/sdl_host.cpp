@@ -10,8 +10,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/files.h"
-#include "platform/keyboard.h"
+#include "platform/files/files.h"
+#include "platform/keyboard/keyboard.h"
 #include "platform/sdl/sdl_terminal.h"
 #include "platform/sdl/sdl_x11.h"
 

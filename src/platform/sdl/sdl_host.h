@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
+#include "platform/display/display.h"
 #include "platform/host.h"
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_sound.h"

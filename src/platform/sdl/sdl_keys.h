@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/keyboard.h"
+#include "platform/keyboard/keyboard.h"
 
 // One cell of the key table: no code, a character, or NUL + a scan code.
 using PcCode = std::uint16_t;

@@ -9,7 +9,7 @@
 #include <deque>
 #include <mutex>
 
-#include "platform/sound.h"
+#include "platform/sound/sound.h"
 
 class SdlSound {
  public:

@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/file_names.h"
+
 enum class FileMode { input, output, append, random };
 
 void openFile(std::string_view name, int number, FileMode mode, int recordLength = 1,
@@ -36,13 +38,7 @@ void closeAllFiles();
 // and its target left untouched (going back to edit mode abandons a save).
 void abandonOpenFiles();
 
-// The directory that names are relative to ("." by default).
-void setFileRoot(std::string directory);
-const std::string& fileRoot();
-
-// Normalises a typed name by the 8.3 rules, part by part; returns 0 and the
-// normalised name, or the error code the name raises (64, 68, 52).
-int normaliseFileName(std::string_view name, std::string& normalised);
+// The file root and the normalising of typed names are in file_names.h.
 
 // Fault injection for tests: the hook is asked before each host operation and
 // returns an error code to fail it with, or 0 to let it run.

@@ -1,6 +1,6 @@
 // Number input from files: the item rules (blanks, separators, line ends) and the
 // conversion of an item to a 16-bit or 32-bit integer.
-#include "platform/number_input.h"
+#include "platform/files/number_input.h"
 
 #include <charconv>
 #include <cmath>

@@ -3,9 +3,9 @@
 #include <new>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/display_state.h"
-#include "platform/errors.h"
+#include "platform/display/display.h"
+#include "platform/display/display_state.h"
+#include "platform/errors/errors.h"
 
 using display::state;
 

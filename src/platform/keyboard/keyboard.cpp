@@ -1,10 +1,10 @@
 // The key buffer, the shift-state byte and the key-down count, and the polls over them.
-#include "platform/keyboard.h"
+#include "platform/keyboard/keyboard.h"
 
 #include <cmath>
 #include <deque>
 
-#include "platform/display.h"
+#include "platform/display/display.h"
 #include "platform/host.h"
 
 namespace {

@@ -8,12 +8,14 @@
 #include <cerrno>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "platform/file_names.h"
-#include "platform/files.h"
+#include "platform/files/file_names.h"
 
 namespace {
+
+std::string root = ".";  // the directory that names are relative to
 
 constexpr std::string_view forbiddenCharacters = "\"+,:;<=>[]|";
 constexpr std::size_t baseLength = 8;
@@ -183,6 +185,9 @@ bool fieldsMatch(std::string_view pattern, std::string_view name) {
 }
 
 }  // namespace
+
+void setFileRoot(std::string directory) { root = std::move(directory); }
+const std::string& fileRoot() { return root; }
 
 int normaliseFileName(std::string_view name, std::string& normalised) {
   if (name.empty()) return 52;

@@ -1,4 +1,5 @@
-// Numeric error codes, the one active error handler, and the ways the program ends.
+// Numeric error codes, the one active error handler, and the hook that reports an
+// error no handler takes.
 //
 // Services never return error values. A failing step calls raiseError(code); the
 // active handler decides. Its answer comes back to the failing service only as
@@ -19,8 +20,25 @@ void setErrorHandler(ErrorHandler handler);
 ErrorHandler activeErrorHandler();
 
 // Raises `code` (0 or above 255 raises 5 instead). Inside a running handler, or
-// with no handler installed, the error is fatal: fatalError(code, currentLine()).
+// with no handler installed, the error is fatal: the fatal error hook gets the code
+// and currentLine().
 ErrorAnswer raiseError(int code);
+
+// The answer to a fatal error: writes the report and ends the program (it never
+// returns; if it does, or none is installed, the program ends with status 255).
+// Installed once, like the host, by the program-end service.
+using FatalErrorHook = void (*)(int code, int line);
+void setFatalErrorHook(FatalErrorHook hook);
+
+// Marks the fatal report as being written for its lifetime: an error raised
+// meanwhile ends the program at once with status 255, whatever handler is active.
+class FatalReportInProgress {
+ public:
+  FatalReportInProgress();
+  ~FatalReportInProgress();
+  FatalReportInProgress(const FatalReportInProgress&) = delete;
+  FatalReportInProgress& operator=(const FatalReportInProgress&) = delete;
+};
 
 // Runs one step of an operation until it succeeds: `step` returns 0 on success or
 // an error code. On failure the code is raised; "retry" runs the step again,
@@ -50,16 +68,3 @@ struct ProgramEnd {
 
 // The platform's message for an error code ("Unprintable error" for one without).
 std::string_view errorMessage(int code);
-
-// Closes all files and ends the program with exit status 0.
-[[noreturn]] void endProgram();
-
-// Writes the fatal error report for `code` at `line` on the current screen, waits
-// for a key when neither keyboard nor screen is redirected, closes all files and
-// ends the program with exit status 255.
-[[noreturn]] void fatalError(int code, int line);
-
-// Ends the program "as after an error" with `status`: closes the files, and when
-// neither keyboard nor screen is redirected writes "Hit any key to return to
-// system", waits for one key, then puts the display back to the text screen.
-[[noreturn]] void endAfterError(int status);

@@ -1,9 +1,9 @@
 // Tones queued on the host's square-wave generator, the console beep, and the synthesiser hosts render with.
-#include "platform/sound.h"
+#include "platform/sound/sound.h"
 
 #include <cmath>
 
-#include "platform/errors.h"
+#include "platform/errors/errors.h"
 #include "platform/host.h"
 
 namespace {

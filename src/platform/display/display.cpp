@@ -1,10 +1,10 @@
 // The display state, the mode switches, the palette and foreground, and presenting to the host.
-#include "platform/display.h"
+#include "platform/display/display.h"
 
 #include <cstring>
 
-#include "platform/display_state.h"
-#include "platform/errors.h"
+#include "platform/display/display_state.h"
+#include "platform/errors/errors.h"
 #include "platform/host.h"
 
 namespace display {

@@ -1,5 +1,5 @@
-// Keyboard services: PC key codes, the key buffer, the shift-state byte, the wait
-// for a key going down, and the typing of one line.
+// Keyboard services: PC key codes, the key buffer, the shift-state byte and the wait
+// for a key going down.
 //
 // Hosts feed the buffer and the shift state (the "host side" below); the program
 // reads them with readKey, readShiftState and waitForKeyPress. The reads behave to
@@ -90,7 +90,6 @@ KeyCode readKey();             // never waits (see above); takes the key from th
 KeyCode nextKey();             // readKey until it gives a key; nothing else is looked at
 ShiftState readShiftState();   // the byte at the moment of the call
 void waitForKeyPress();        // until the next key goes down; takes nothing
-std::string inputLine(std::string_view prompt);  // one line typed at the text cursor
 
 // --- Host side ----------------------------------------------------------------
 

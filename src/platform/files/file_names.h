@@ -1,9 +1,19 @@
-// Inside the file services: typed DOS names resolved to host paths, and wildcard matches.
+// Typed DOS names: the file root they are relative to, their normalising by the 8.3
+// rules, and (inside the file services) their resolving to host paths and wildcard
+// matches.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The directory that names are relative to ("." by default).
+void setFileRoot(std::string directory);
+const std::string& fileRoot();
+
+// Normalises a typed name by the 8.3 rules, part by part; returns 0 and the
+// normalised name, or the error code the name raises (64, 68, 52).
+int normaliseFileName(std::string_view name, std::string& normalised);
 
 // A typed name resolved against the file root: the host directory that holds the
 // file, and the entry in it (the existing entry matched without regard to case,

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/display.h"
-#include "platform/errors.h"
+#include "platform/display/display.h"
+#include "platform/errors/errors.h"
 
 namespace display {
 

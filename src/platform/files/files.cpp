@@ -1,6 +1,6 @@
 // File services over POSIX calls: the table of open files, the four modes, reading,
 // writing, deleting, and the safe save through a temporary file.
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/errors.h"
-#include "platform/file_names.h"
-#include "platform/number_input.h"
+#include "platform/errors/errors.h"
+#include "platform/files/file_names.h"
+#include "platform/files/number_input.h"
+#include "platform/number_text.h"
 
 namespace {
 
@@ -47,7 +47,6 @@ struct OpenFile {
 // Plain storage: the table never moves, so abandonOpenFiles can work through it
 // without allocating (a signal handler may call it).
 std::array<OpenFile, maxOpenFiles> openFiles;
-std::string root = ".";
 FileFaultHook faultHook;
 unsigned temporaryCounter = 0;
 
@@ -434,7 +433,5 @@ void abandonOpenFiles() {
   }
 }
 
-void setFileRoot(std::string directory) { root = std::move(directory); }
-const std::string& fileRoot() { return root; }
 
 void setFileFaultHook(FileFaultHook hook) { faultHook = std::move(hook); }

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/display.h"
-#include "platform/display_state.h"
-#include "platform/errors.h"
+#include "platform/display/display.h"
+#include "platform/display/display_state.h"
+#include "platform/errors/errors.h"
 
 using display::state;
 

@@ -2,13 +2,12 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <charconv>
 #include <cstring>
 #include <string>
 
-#include "platform/display.h"
-#include "platform/display_state.h"
-#include "platform/errors.h"
+#include "platform/display/display.h"
+#include "platform/display/display_state.h"
+#include "platform/errors/errors.h"
 #include "platform/host.h"
 
 using display::state;
@@ -133,16 +132,6 @@ void printText(std::string_view text, bool endLine) {
   state.text = at;
   if (target.graphics) display::noteChange();
   if (!target.shown.empty()) host().writeText(target.shown);
-}
-
-std::string numberText(std::int32_t value) {
-  std::array<char, 16> digits{};
-  const std::int64_t magnitude = value < 0 ? -std::int64_t{value} : std::int64_t{value};
-  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), magnitude).ptr;
-  std::string text(1, value < 0 ? '-' : ' ');
-  text.append(digits.data(), end);
-  text += ' ';
-  return text;
 }
 
 void printNumber(std::int32_t value, bool endLine) { printText(numberText(value), endLine); }

@@ -1,0 +1,8 @@
+// The typing of one line at the text cursor, over the keyboard and the display.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// One line typed at the text cursor after `prompt`; Ctrl-C ends the program.
+std::string inputLine(std::string_view prompt);
