@@ -129,6 +129,7 @@ void runEditPass() {
   carryOutKey(key);
 }
 
+// The close button asks the quit question here, and only here: these reads take it as Esc.
 KeyCode waitForKey() {
   KeyCode key;
   while (key.empty()) {
@@ -137,11 +138,11 @@ KeyCode waitForKey() {
     // plots or erases the cell under the cursor.
     if (s & shiftBits::leftShift) {
       plot();
-      return readKey();
+      return readKey(CloseRequest::asEscape);
     }
     if (s & shiftBits::rightShift) {
       erase();
-      return readKey();
+      return readKey(CloseRequest::asEscape);
     }
     if (!(s & shiftBits::alt)) {
       // ALT released: put back the attribute from before an ALT-drawn run, or
@@ -154,7 +155,7 @@ KeyCode waitForKey() {
         altSavedAttribute = drawAttribute;
       }
     }
-    key = readKey();
+    key = readKey(CloseRequest::asEscape);
   }
   return key;
 }

@@ -710,6 +710,55 @@ TEST_F(EditorTest, EscThenReturnShowsTheExitTextAndEnds) {
   EXPECT_EQ(std::string(text.begin() + 80, text.begin() + 100), std::string(20, '~'));
 }
 
+// The close button asks the quit question in the edit loop, as Esc does.
+TEST_F(EditorTest, TheCloseButtonAsksTheQuitQuestion) {
+  setUpAndRun({script::key(keys::space), script::closeRequest()});
+  EXPECT_EQ(panelRow(1), "    quit      ");
+  EXPECT_EQ(panelRow(3), " Press RETURN ");
+  EXPECT_EQ(spriteGrid.at(0, 0), 2) << "the sprite is kept";
+
+  setUpEditScreen();
+  host_.setScript({script::closeRequest(), script::key(keys::enter)});
+  int status = -1;
+  try {
+    runEditLoop();
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  } catch (const ScriptEnded&) {
+    ADD_FAILURE() << "the loop went on after Return";
+  }
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(screenMode(), ScreenMode::text);
+}
+
+// Anywhere else the close button does nothing: the dialog or the panel stays until
+// its own key, and back in the edit loop no question comes that the user did not
+// ask for.
+struct IgnoredCloseCase {
+  const char* name;
+  std::vector<ScriptStep> steps;
+};
+
+void PrintTo(const IgnoredCloseCase& c, std::ostream* os) { *os << c.name; }
+
+class CloseButtonIgnored : public EditorTest, public ::testing::WithParamInterface<IgnoredCloseCase> {};
+
+TEST_P(CloseButtonIgnored, OutsideTheEditLoop) {
+  setUpAndRun(GetParam().steps);
+  EXPECT_EQ(panelRow(0), "  Varnoke v1  ");
+  EXPECT_EQ(panelRow(16), "1of4 F1=More..");
+  EXPECT_EQ(helpPage, 1);
+}
+
+// Each wait is ended by Esc, its own key (it cancels), then the edit loop idles.
+INSTANTIATE_TEST_SUITE_P(
+    Waits, CloseButtonIgnored,
+    ::testing::Values(IgnoredCloseCase{"SaveDialog", {script::key(keys::f2), script::closeRequest(),
+                                                      script::key(keys::escape), script::idle(), script::idle()}},
+                      IgnoredCloseCase{"QuitPanel", {script::key(keys::escape), script::closeRequest(),
+                                                     script::key(keys::escape), script::idle(), script::idle()}}),
+    [](const ::testing::TestParamInfo<IgnoredCloseCase>& c) { return std::string(c.param.name); });
+
 TEST_F(EditorTest, F2OpensTheSaveDialogOnSavePanelOne) {
   setUpAndRun({script::key(keys::f1), script::key(keys::f2)});
   // The script ends inside the dialog, which waits for a key.

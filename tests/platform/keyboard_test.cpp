@@ -80,6 +80,35 @@ TEST_F(KeyboardTest, ShiftStateIsTheByteAsItStandsWhateverTheBuffer) {
   EXPECT_EQ(readShiftState(), 0x0b);  // both shifts and Alt
 }
 
+// --- The close request
+
+// A read that takes it gives Esc, once; any other read drops it; a key going down
+// first makes it lapse.
+TEST_F(KeyboardTest, ACloseRequestIsEscOnlyToAReadThatTakesIt) {
+  host_.setScript({script::closeRequest()});
+  EXPECT_EQ(readKey(CloseRequest::asEscape), keys::escape);
+  EXPECT_FALSE(closeRequested());
+  EXPECT_THROW(readKey(CloseRequest::asEscape), ScriptEnded);  // one click, one Esc
+
+  // Dropped by the read that ignored it: the next read finds nothing, no Esc.
+  host_.setScript({script::closeRequest()});
+  EXPECT_EQ(readKey(), "");
+  EXPECT_THROW(readKey(CloseRequest::asEscape), ScriptEnded);
+
+  host_.setScript({script::closeRequest(), script::keyDown()});
+  waitForKeyPress();
+  EXPECT_FALSE(closeRequested()) << "the key that went down after it";
+  EXPECT_THROW(readKey(CloseRequest::asEscape), ScriptEnded);
+}
+
+// A key typed before the request comes first; the request then gives Esc.
+TEST_F(KeyboardTest, ACloseRequestComesAfterTheKeysTypedBeforeIt) {
+  pushKey(characterKey('a'));
+  host_.setScript({script::closeRequest()});
+  EXPECT_EQ(readKey(CloseRequest::asEscape), "a");
+  EXPECT_EQ(readKey(CloseRequest::asEscape), keys::escape);
+}
+
 // --- Polls that could find nothing new block on the host's event wait
 
 TEST_F(KeyboardTest, ARepeatedEmptyPollBlocksUntilTheNextEvent) {

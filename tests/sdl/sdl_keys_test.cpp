@@ -324,40 +324,19 @@ SDL_Event quitEvent() {
   return e;
 }
 
-// The close button in the edit loop: the program polls the shift state after the
-// click, and then finds Esc, once, though SDL may report one click twice.
-TEST(KeyEvents, CloseButtonIsEscOnceTheEditLoopPollsTheShiftState) {
+// The close button is a request to close, once per click though SDL may report
+// one click twice; a later click asks again. What the program makes of it is the
+// keyboard service's (see the editor's and the keyboard's tests).
+TEST(KeyEvents, CloseButtonIsOneCloseRequestPerClick) {
   KeyEvents events;
-  EXPECT_FALSE(events.handle(windowEvent(SDL_WINDOWEVENT_CLOSE)).keyDown);
-  EXPECT_FALSE(events.handle(quitEvent()).keyDown);
+  const auto windowClose = events.handle(windowEvent(SDL_WINDOWEVENT_CLOSE));
+  EXPECT_TRUE(windowClose.close);
+  EXPECT_FALSE(windowClose.keyDown);
+  EXPECT_TRUE(windowClose.key.empty());
+  EXPECT_FALSE(events.handle(quitEvent()).close);  // the same click as a quit
   events.endOfBatch();
-  EXPECT_TRUE(events.closeDue(40).key.empty());  // the batch of the click
-  EXPECT_TRUE(events.closeDue(40).key.empty());  // no shift poll yet
-  const auto due = events.closeDue(41);
-  EXPECT_EQ(show(due.key), show(keys::escape));
-  EXPECT_TRUE(due.keyDown);
-  EXPECT_TRUE(events.closeDue(42).key.empty());  // one click, one Esc
 
-  // A later click asks again (on the quit panel that is a key that cancels).
-  events.handle(windowEvent(SDL_WINDOWEVENT_CLOSE));
-  events.endOfBatch();
-  EXPECT_TRUE(events.closeDue(50).key.empty());
-  EXPECT_EQ(show(events.closeDue(51).key), show(keys::escape));
-}
-
-// On the error panel or in a dialog the program polls keys only: the close button
-// does nothing, and the next key the user presses makes it lapse.
-TEST(KeyEvents, CloseButtonOutsideTheEditLoopIsIgnored) {
-  KeyEvents events;
-  events.handle(windowEvent(SDL_WINDOWEVENT_CLOSE));
-  events.endOfBatch();
-  for (int poll = 0; poll < 3; ++poll) EXPECT_TRUE(events.closeDue(7).key.empty());
-  const auto enter = events.handle(keyDownEvent(SDL_SCANCODE_RETURN, 0));
-  EXPECT_EQ(show(enter.key), show(keys::enter));
-  events.endOfBatch();
-  // Back in the edit loop: no quit question the user did not ask for.
-  EXPECT_TRUE(events.closeDue(8).key.empty());
-  EXPECT_TRUE(events.closeDue(9).key.empty());
+  EXPECT_TRUE(events.handle(windowEvent(SDL_WINDOWEVENT_CLOSE)).close);
 }
 
 TEST(KeyEvents, LosingFocusReleasesEverything) {

@@ -62,11 +62,15 @@ void HeadlessHost::deliverNext() {
       break;
     case ScriptStep::Kind::idle:
       break;
+    case ScriptStep::Kind::close:
+      requestClose();
+      break;
   }
 }
 
 void HeadlessHost::pumpEvents() {
-  if (keyWaiting() || holding()) return;
+  // A key or a close request not yet taken is input enough for this pump.
+  if (keyWaiting() || closeRequested() || holding()) return;
   if (steps_.empty()) throw ScriptEnded{};
   deliverNext();
 }

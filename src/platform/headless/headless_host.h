@@ -18,7 +18,7 @@
 struct ScriptEnded {};
 
 // One step of a key script. Steps are delivered one at a time when the program
-// pumps events and the key buffer is empty, and by any blocking wait for events
+// pumps events and the key buffer is empty (and no close request is pending), and by any blocking wait for events
 // whatever the buffer holds (the program can do nothing until the next event).
 //   key      pushed into the buffer with a key-down
 //   keys     several keys pushed at once, typed ahead, with a key-down each
@@ -28,10 +28,11 @@ struct ScriptEnded {};
 //            a Shift, Ctrl or Alt bit that it sets counts as a key-down
 //   idle     nothing: one pump finds no event (before a key that must not be
 //            swallowed by a read that discards what is typed ahead)
+//   close    the user asks to close the window (the close button)
 // When the script is used up, a pump that finds the buffer empty, or any wait for
 // events, throws ScriptEnded; so does a loop that keeps a Shift key held.
 struct ScriptStep {
-  enum class Kind { key, shift, keyDown, keys, idle } kind;
+  enum class Kind { key, shift, keyDown, keys, idle, close } kind;
   KeyCode key;
   ShiftState state = 0;
   int polls = 0;
@@ -43,6 +44,7 @@ inline ScriptStep key(const KeyCode& k) { return {ScriptStep::Kind::key, k, 0, 0
 inline ScriptStep shift(ShiftState s, int polls) { return {ScriptStep::Kind::shift, {}, s, polls}; }
 inline ScriptStep keyDown() { return {ScriptStep::Kind::keyDown, {}, 0, 0}; }  // a modifier alone
 inline ScriptStep idle() { return {ScriptStep::Kind::idle, {}, 0, 0}; }
+inline ScriptStep closeRequest() { return {ScriptStep::Kind::close, {}, 0, 0}; }
 inline ScriptStep typedAhead(std::vector<KeyCode> ks) {
   return {ScriptStep::Kind::keys, {}, 0, 0, std::move(ks)};
 }

@@ -20,6 +20,7 @@ std::deque<KeyCode> buffer;
 ShiftState shiftState = 0;
 std::uint64_t keyDowns = 0;
 std::uint64_t shiftReads = 0;
+bool closePending = false;  // the user asked to close and went on with no key since
 
 // What the previous readKey saw, so that a poll that can find nothing new blocks.
 bool previousPollEmpty = false;
@@ -56,11 +57,18 @@ void waitForNextRefresh() {
 
 }  // namespace
 
-KeyCode readKey() {
+KeyCode readKey(CloseRequest close) {
   presentIfChanged();
   host().pumpEvents();
-  if (buffer.empty() && pollWouldFindNothingNew()) host().waitForEvents(-1);
+  const bool closeTaken = close == CloseRequest::asEscape && closePending;
+  if (buffer.empty() && !closeTaken && pollWouldFindNothingNew()) host().waitForEvents(-1);
   KeyCode key = takeKey();
+  if (close == CloseRequest::ignore) {
+    closePending = false;
+  } else if (key.empty() && closePending) {
+    closePending = false;
+    key = keys::escape;
+  }
   previousPollEmpty = key.empty();
   changeCountAtPreviousPoll = displayChangeCount();
   shiftAtPreviousPoll = shiftState;
@@ -93,7 +101,12 @@ void pushKey(const KeyCode& key) {
 }
 
 void setShiftState(ShiftState state) { shiftState = state; }
-void noteKeyDown() { ++keyDowns; }
+void noteKeyDown() {
+  ++keyDowns;
+  closePending = false;  // the user went on with a key: the close request lapses
+}
+void requestClose() { closePending = true; }
+bool closeRequested() { return closePending; }
 ShiftState currentShiftState() { return shiftState; }
 bool keyWaiting() { return !buffer.empty(); }
 void clearKeyBuffer() { buffer.clear(); }
@@ -105,6 +118,7 @@ void resetKeyboard() {
   shiftState = 0;
   keyDowns = 0;
   shiftReads = 0;
+  closePending = false;
   previousPollEmpty = false;
   changeCountAtPreviousPoll = 0;
   shiftAtPreviousPoll = 0;

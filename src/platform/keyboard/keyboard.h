@@ -86,7 +86,15 @@ constexpr ShiftState insert = 0x80;
 
 // --- Program side -------------------------------------------------------------
 
-KeyCode readKey();             // never waits (see above); takes the key from the buffer
+// What a read of the keys does with the user's request to close the window (the
+// host's close button): the edit loop takes it as Esc, and so asks the quit
+// question; every other wait ignores it, so that a dialog, the quit panel or the
+// error panel (whose Esc ends the program without asking) never loses the sprite.
+enum class CloseRequest { ignore, asEscape };
+
+// Never waits (see above); takes the key from the buffer. A pending close request
+// is dropped with ignore; with asEscape it gives Esc once the buffer is empty.
+KeyCode readKey(CloseRequest close = CloseRequest::ignore);
 KeyCode nextKey();             // readKey until it gives a key; nothing else is looked at
 ShiftState readShiftState();   // the byte at the moment of the call
 void waitForKeyPress();        // until the next key goes down; takes nothing
@@ -95,10 +103,12 @@ void waitForKeyPress();        // until the next key goes down; takes nothing
 
 void pushKey(const KeyCode& key);       // appends to the key buffer
 void setShiftState(ShiftState state);   // the byte as it now stands
-void noteKeyDown();                     // a key went down (modifiers included)
+void noteKeyDown();                     // a key went down (modifiers included); a close request lapses
+void requestClose();                    // the user asked to close the window
 ShiftState currentShiftState();         // without pumping
 bool keyWaiting();
 void clearKeyBuffer();
 void resetKeyboard();                   // empty buffer, state 0 (tests)
 std::uint64_t keyDownCount();           // key-downs noted so far
 std::uint64_t shiftStateReads();        // readShiftState calls so far
+bool closeRequested();                  // a close request is pending

@@ -85,7 +85,6 @@ KeyEvents::Outcome KeyEvents::keyDown(const SDL_KeyboardEvent& key) {
     return outcome;
   }
   outcome.keyDown = true;
-  closePending_ = false;  // the user went on with a key: the close request lapses
   outcome.key = pcKeyFor(scancode, key.keysym.sym, mod);
   swallowText_ = !outcome.key.empty();
   if (outcome.key == keys::insert && key.repeat == 0) insertOn_ = !insertOn_;
@@ -107,23 +106,7 @@ KeyEvents::Outcome KeyEvents::typedText(const char* text) {
 KeyEvents::Outcome KeyEvents::closeRequest() {
   if (closeSeenInBatch_) return {};
   closeSeenInBatch_ = true;
-  closePending_ = true;
-  closeCounted_ = false;
-  return {};
-}
-
-KeyEvents::Outcome KeyEvents::closeDue(std::uint64_t shiftStateReads) {
-  if (!closePending_) return {};
-  if (!closeCounted_) {
-    closeCounted_ = true;
-    closeShiftReads_ = shiftStateReads;
-    return {};
-  }
-  if (shiftStateReads == closeShiftReads_) return {};
-  closePending_ = false;
-  // In the edit loop: the close button brings up the quit panel exactly as Esc does.
   Outcome outcome;
-  outcome.key = keys::escape;
-  outcome.keyDown = true;
+  outcome.close = true;
   return outcome;
 }

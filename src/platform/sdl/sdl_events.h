@@ -1,5 +1,6 @@
 // SDL's keyboard, text, focus and window-close events turned into what the keyboard
-// service is told: keys for the buffer, key-downs, and the shift-state byte.
+// service is told: keys for the buffer, key-downs, the shift-state byte, and the
+// user's request to close the window (which the program answers where it reads keys).
 #pragma once
 
 #include <SDL.h>
@@ -16,21 +17,13 @@ class KeyEvents {
     std::string typed;              // typed characters in code page 437, each a key
     bool keyDown = false;           // a key went down (modifiers alone included)
     bool toggleFullScreen = false;  // Alt+Enter: the host's own key, not the program's
+    bool close = false;             // the user asked to close the window
   };
 
   Outcome handle(const SDL_Event& event);
   // Called once the events pending at a pump have all been handled.
   void endOfBatch();
 
-  // The window's close button asks what Esc asks in the edit loop: the quit
-  // question. The edit loop's wait for a key is the one place where the program
-  // polls the shift state; so a close request becomes Esc (a key-down and the key
-  // for the buffer) once the program has polled the shift state after it, and is
-  // dropped when a key goes down first. In a dialog, on the quit panel or on the
-  // error panel (whose Esc would end the program without asking) the program polls
-  // keys only, so the close button does nothing there and never loses the sprite.
-  // `shiftStateReads`: the keyboard service's count of shift-state polls so far.
-  Outcome closeDue(std::uint64_t shiftStateReads);
   // The shift-state byte for SDL's modifier state as it stands after pumping.
   ShiftState shiftState(std::uint16_t modState) const;
 
@@ -53,7 +46,4 @@ class KeyEvents {
   bool swallowText_ = false;
   bool insertOn_ = false;
   bool closeSeenInBatch_ = false;
-  bool closePending_ = false;
-  bool closeCounted_ = false;          // shift polls counted since the request
-  std::uint64_t closeShiftReads_ = 0;  // shift polls before the request
 };

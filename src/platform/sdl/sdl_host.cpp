@@ -344,7 +344,6 @@ void SdlHost::takeEvents(bool pump) {
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
   keyEvents_.endOfBatch();
-  apply(keyEvents_.closeDue(shiftStateReads()), nullptr);
   if (repaintDue_) showPending();
   showPendingIfOverdue();
   if (repaintDue_ && window_ != nullptr && havePicture_) show({}, true);
@@ -388,6 +387,7 @@ void SdlHost::apply(const KeyEvents::Outcome& outcome, const SDL_Event* event) {
       latency_.keyDown(event->key.timestamp + sdlTicksToSteadyMs_, taken);
     }
   }
+  if (outcome.close) requestClose();
   if (!outcome.key.empty()) pushKey(outcome.key);
   for (const char c : outcome.typed) pushKey(characterKey(static_cast<unsigned char>(c)));
 }
