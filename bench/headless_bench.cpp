@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     sched_setaffinity(0, sizeof one, &one);
   }
   HeadlessHost headless;
-  setHost(headless);
+  platform::setHost(headless);
   installFatalErrorReport();
   resetProgramState();
   setGraphicsMode();
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < runs; ++i) {
     memsets.push_back(timeNs([&] { memsetPicture(i & 0xff); }));
     setUps.push_back(timeNs([] { setUpEditScreen(); }));
-    drawAttribute = static_cast<std::int16_t>(1 + i % 200);
+    editor.drawAttribute = static_cast<std::int16_t>(1 + i % 200);
     fills.push_back(timeNs([] { carryOutKey(keys::f6); }));
   }
   const double m = median(memsets), s = median(setUps), f = median(fills);

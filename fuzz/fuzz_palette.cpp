@@ -35,11 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     stoppedWith = stop.code;
   }
   require(stoppedWith == 0 || paletteFileCode(stoppedWith), "a palette file raised a code other than 5, 6 or 62");
-  require(levelsValid(palette()), "a palette entry holds a level above 63");
+  require(levelsValid(display::palette()), "a palette entry holds a level above 63");
   // A file with any byte before its end is not empty; one that is empty or begins
   // with the end-of-file byte holds nothing.
   const bool holdsSomething = size > 0 && data[0] != 26;
-  require(paletteHadData == holdsSomething, "paletteHadData does not tell whether the file held anything");
+  require(paletteFile.hadData == holdsSomething, "paletteFile.hadData does not tell whether the file held anything");
   require(stoppedWith != 0 || !fileIsOpen(1), "the palette file was left open after a complete read");
   return 0;
 }

@@ -76,11 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   setGraphicsMode();
   for (int x = 0; x < gridSize; ++x) {
-    for (int y = 0; y < gridSize; ++y) spriteGrid.at(x, y) = static_cast<std::int16_t>(startPattern(x, y));
+    for (int y = 0; y < gridSize; ++y) editor.spriteGrid.at(x, y) = static_cast<std::int16_t>(startPattern(x, y));
   }
   setUpEditScreen();
-  const std::int16_t attributeBefore = drawAttribute;
-  const std::int16_t cursorXBefore = cursorX, cursorYBefore = cursorY;
+  const std::int16_t attributeBefore = editor.drawAttribute;
+  const std::int16_t cursorXBefore = editor.cursorX, cursorYBefore = editor.cursorY;
 
   std::vector<ScriptStep> steps = {script::key(keys::f3), script::key(characterKey('s')), script::key(keys::enter)};
   for (const KeyCode& key : placementKeys) steps.push_back(script::key(key));
@@ -108,15 +108,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (int x = 0; x < gridSize; ++x) {
     for (int y = 0; y < gridSize; ++y) {
-      const int value = spriteGrid.at(x, y);
+      const int value = editor.spriteGrid.at(x, y);
       require(value >= 0 && value <= 255, "a grid cell holds a value outside 0..255");
       require(value == expected[static_cast<std::size_t>(y * gridSize + x)],
               "a grid cell differs from the file's cell at the placement (or changed outside the sprite)");
       require(pixelAt(previewLeft + x, previewTop + y) == value, "the preview does not show the grid");
     }
   }
-  require(drawAttribute == attributeBefore, "loading changed the draw attribute");
-  require(cursorX == cursorXBefore && cursorY == cursorYBefore, "loading moved the grid cursor");
+  require(editor.drawAttribute == attributeBefore, "loading changed the draw attribute");
+  require(editor.cursorX == cursorXBefore && editor.cursorY == cursorYBefore, "loading moved the grid cursor");
   require(!fileIsOpen(1), "the SPR file was left open");
   require(scratchEntries() == std::vector<std::string>{"S.SPR"}, "loading created or removed a file");
   return 0;

@@ -28,7 +28,7 @@ ErrorAnswer stopRun(int code) { throw RunStopped{code}; }
 HeadlessHost& fuzzHost() {
   static HeadlessHost host;
   static const bool installed = [] {
-    setHost(host);
+    platform::setHost(host);
     installFatalErrorReport();
     return true;
   }();
@@ -60,7 +60,7 @@ const std::string& scratchDirectory() {
 void startFresh() {
   HeadlessHost& host = fuzzHost();
   host = HeadlessHost();
-  setHost(host);
+  platform::setHost(host);
   resetProgramState();
   std::error_code ignored;
   for (const auto& entry : fs::directory_iterator(scratchDirectory(), ignored)) fs::remove_all(entry.path(), ignored);

@@ -19,37 +19,37 @@ namespace {
 constexpr int lastCell = gridSize - 1;
 
 void plot() {
-  spriteGrid.at(cursorX, cursorY) = drawAttribute;
-  drawCell(cursorX, cursorY);
+  editor.spriteGrid.at(editor.cursorX, editor.cursorY) = editor.drawAttribute;
+  drawCell(editor.cursorX, editor.cursorY);
 }
 
 void erase() {
-  spriteGrid.at(cursorX, cursorY) = 0;
-  drawCell(cursorX, cursorY);
+  editor.spriteGrid.at(editor.cursorX, editor.cursorY) = 0;
+  drawCell(editor.cursorX, editor.cursorY);
 }
 
 // Every cell to `value`, redrawn column after column; the cursor back to the corner.
 void fillGrid(std::int16_t value) {
   fillAllCells(value);
-  cursorX = 0;
-  cursorY = 0;
+  editor.cursorX = 0;
+  editor.cursorY = 0;
 }
 
 // Plots the cell the cursor leaves, moves on by one cell and steps the attribute,
 // so that a run of steps draws a line through successive attributes.
 void altDrawStep(int dx, int dy) {
   plot();
-  cursorX = static_cast<std::int16_t>(cursorX + dx);
-  cursorY = static_cast<std::int16_t>(cursorY + dy);
+  editor.cursorX = static_cast<std::int16_t>(editor.cursorX + dx);
+  editor.cursorY = static_cast<std::int16_t>(editor.cursorY + dy);
   stepDrawAttribute();
-  altDrew = true;
+  editor.altDrew = true;
 }
 
 bool always() { return true; }
-bool notRightEdge() { return cursorX != lastCell; }
-bool notLeftEdge() { return cursorX != 0; }
-bool notTopEdge() { return cursorY != 0; }
-bool notBottomEdge() { return cursorY != lastCell; }
+bool notRightEdge() { return editor.cursorX != lastCell; }
+bool notLeftEdge() { return editor.cursorX != 0; }
+bool notTopEdge() { return editor.cursorY != 0; }
+bool notBottomEdge() { return editor.cursorY != lastCell; }
 
 struct Binding {
   const KeyCode& key;
@@ -60,10 +60,10 @@ struct Binding {
 // Searched in this order; the first row whose key matches is carried out, and only
 // when its condition holds.
 const std::array<Binding, 24> bindings{{
-    {keys::right, notRightEdge, [] { ++cursorX; }},
-    {keys::left, notLeftEdge, [] { --cursorX; }},
-    {keys::up, notTopEdge, [] { --cursorY; }},
-    {keys::down, notBottomEdge, [] { ++cursorY; }},
+    {keys::right, notRightEdge, [] { ++editor.cursorX; }},
+    {keys::left, notLeftEdge, [] { --editor.cursorX; }},
+    {keys::up, notTopEdge, [] { --editor.cursorY; }},
+    {keys::down, notBottomEdge, [] { ++editor.cursorY; }},
     {keys::space, always, plot},
     {keys::enter, always, plot},
     {keys::ctrlLeft, always, decrementDrawAttribute},
@@ -73,34 +73,34 @@ const std::array<Binding, 24> bindings{{
     {keys::altLeft, notLeftEdge, [] { altDrawStep(-1, 0); }},
     {keys::altUp, notTopEdge, [] { altDrawStep(0, -1); }},
     {keys::altDown, notBottomEdge, [] { altDrawStep(0, 1); }},
-    {keys::pageDown, always, [] { cursorY = lastCell; }},
-    {keys::pageUp, always, [] { cursorY = 0; }},
-    {keys::home, always, [] { cursorX = 0; }},
-    {keys::end, always, [] { cursorX = lastCell; }},
+    {keys::pageDown, always, [] { editor.cursorY = lastCell; }},
+    {keys::pageUp, always, [] { editor.cursorY = 0; }},
+    {keys::home, always, [] { editor.cursorX = 0; }},
+    {keys::end, always, [] { editor.cursorX = lastCell; }},
     {keys::tab, always,
      [] {
-       drawAttribute = spriteGrid.at(cursorX, cursorY);
+       editor.drawAttribute = editor.spriteGrid.at(editor.cursorX, editor.cursorY);
        drawColourBar();
      }},
     {keys::f2, always,
      [] {
-       helpPage = helpPages;
+       sidePanel.helpPage = helpPages;
        restartAt(1000);
        saveDialog();
        showHelpPage();
      }},
     {keys::f3, always,
      [] {
-       helpPage = helpPages;
+       sidePanel.helpPage = helpPages;
        restartAt(1010);
        runLoadDialog();
        showHelpPage();
      }},
     {keys::f5, always, [] { fillGrid(0); }},
-    {keys::f6, always, [] { fillGrid(drawAttribute); }},
+    {keys::f6, always, [] { fillGrid(editor.drawAttribute); }},
     {keys::f7, always,
      [] {
-       altDirection = altDirection == AltDirection::up ? AltDirection::down : AltDirection::up;
+       editor.altDirection = editor.altDirection == AltDirection::up ? AltDirection::down : AltDirection::up;
        playTone(1500, 0.5);
        playTone(1000, 0.5);
        drawDirectionIndicator();
@@ -125,7 +125,7 @@ void runEditPass() {
   refreshReadouts();
   const KeyCode key = waitForKey();
   // Removes the marker before anything can move the cursor.
-  drawCell(cursorX, cursorY);
+  drawCell(editor.cursorX, editor.cursorY);
   carryOutKey(key);
 }
 
@@ -147,12 +147,12 @@ KeyCode waitForKey() {
     if (!(s & shiftBits::alt)) {
       // ALT released: put back the attribute from before an ALT-drawn run, or
       // remember the current one for the next run.
-      if (altDrew) {
-        drawAttribute = altSavedAttribute;
+      if (editor.altDrew) {
+        editor.drawAttribute = editor.altSavedAttribute;
         drawColourBar();
-        altDrew = false;
+        editor.altDrew = false;
       } else {
-        altSavedAttribute = drawAttribute;
+        editor.altSavedAttribute = editor.drawAttribute;
       }
     }
     key = readKey(CloseRequest::asEscape);
@@ -170,17 +170,17 @@ void carryOutKey(const KeyCode& key) {
 }
 
 void incrementDrawAttribute() {
-  drawAttribute = drawAttribute == 255 ? 0 : static_cast<std::int16_t>(drawAttribute + 1);
+  editor.drawAttribute = editor.drawAttribute == 255 ? 0 : static_cast<std::int16_t>(editor.drawAttribute + 1);
   drawColourBar();
 }
 
 void decrementDrawAttribute() {
-  drawAttribute = drawAttribute == 0 ? 255 : static_cast<std::int16_t>(drawAttribute - 1);
+  editor.drawAttribute = editor.drawAttribute == 0 ? 255 : static_cast<std::int16_t>(editor.drawAttribute - 1);
   drawColourBar();
 }
 
 void stepDrawAttribute() {
-  if (altDirection == AltDirection::up) {
+  if (editor.altDirection == AltDirection::up) {
     incrementDrawAttribute();
   } else {
     decrementDrawAttribute();

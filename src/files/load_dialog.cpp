@@ -67,7 +67,7 @@ void readCells(const Placement& place, int width, int height) {
       const int column = place.left + x;
       const int row = place.top + y;
       if (column >= gridSize || row >= gridSize) continue;
-      spriteGrid.at(column, row) = value;
+      editor.spriteGrid.at(column, row) = value;
       drawCell(column, row);
     }
   }

@@ -28,7 +28,7 @@ void writeSprFile(const Selection& selection) {
   writeByte(selection.right - selection.left);
   writeByte(selection.bottom - selection.top);
   for (int x = selection.left; x < selection.right; ++x) {
-    for (int y = selection.top; y < selection.bottom; ++y) writeByte(spriteGrid.at(x, y));
+    for (int y = selection.top; y < selection.bottom; ++y) writeByte(editor.spriteGrid.at(x, y));
   }
   closeFile(fileNumber);
 }

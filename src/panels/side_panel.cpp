@@ -6,7 +6,7 @@
 #include "platform/display/display.h"
 #include "platform/keyboard/keyboard.h"
 
-std::int16_t helpPage = 0;
+SidePanelState sidePanel;
 
 namespace {
 constexpr int helpAttribute = 8;
@@ -22,17 +22,17 @@ void printPanel() {
 
 void showHelpPage() {
   // After page 4, or after another reader took the cursor away, start over at page 1.
-  if (helpPage == helpPages) {
-    restart();
-    helpPage = 0;
+  if (sidePanel.helpPage == helpPages) {
+    textStore::restart();
+    sidePanel.helpPage = 0;
   }
   setForeground(helpAttribute);
   printPanel();
-  ++helpPage;
+  ++sidePanel.helpPage;
 }
 
 bool confirmQuit() {
-  helpPage = helpPages;
+  sidePanel.helpPage = helpPages;
   restartAt(1020);
   printPanel();
   waitForKeyPress();
@@ -42,4 +42,4 @@ bool confirmQuit() {
   return false;
 }
 
-void resetSidePanel() { helpPage = 0; }
+void resetSidePanel() { sidePanel = {}; }

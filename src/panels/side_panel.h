@@ -4,10 +4,15 @@
 
 #include <cstdint>
 
-// Help pages shown since the help text was last restarted, 0..helpPages. Set to
-// helpPages, the next help page shown is page 1.
-extern std::int16_t helpPage;
 constexpr int helpPages = 4;
+
+// The module's state; its default value is the state at program start.
+struct SidePanelState {
+  // Help pages shown since the help text was last restarted, 0..helpPages. Set to
+  // helpPages, the next help page shown is page 1.
+  std::int16_t helpPage = 0;
+};
+extern SidePanelState sidePanel;
 
 constexpr int panelTopRow = 6;
 constexpr int panelRows = 17;
@@ -18,4 +23,4 @@ void printPanel();     // the next 17 lines of the text store, in the foreground
 void showHelpPage();   // the next help page, in attribute 8
 bool confirmQuit();    // the quit panel and one answering key; true when confirmed
 
-void resetSidePanel(); // helpPage 0 (tests)
+void resetSidePanel(); // the state at program start

@@ -282,33 +282,37 @@ constexpr int outOfData = 4;
 constexpr int syntaxError = 2;
 constexpr int illegalFunctionCall = 5;
 
-// The next item to be read; line textStoreLines + 1 means nothing is left.
-int cursorLine = 1;
-int cursorItem = 0;
+// The module's state, the next item to be read (line textStoreLines + 1: nothing
+// is left); its default value is the state at program start.
+struct TextStoreState {
+  int cursorLine = 1;
+  int cursorItem = 0;
+};
+TextStoreState store;
 
 const Line& lineAt(int line) { return table[static_cast<std::size_t>(line - 1)]; }
 
-bool itemLeft() { return cursorLine <= textStoreLines; }
+bool itemLeft() { return store.cursorLine <= textStoreLines; }
 
 const Item& currentItem() {
-  return lineAt(cursorLine).items[static_cast<std::size_t>(cursorItem)];
+  return lineAt(store.cursorLine).items[static_cast<std::size_t>(store.cursorItem)];
 }
 
 void advance() {
-  if (++cursorItem == lineAt(cursorLine).count) {
-    cursorItem = 0;
-    ++cursorLine;
+  if (++store.cursorItem == lineAt(store.cursorLine).count) {
+    store.cursorItem = 0;
+    ++store.cursorLine;
   }
 }
 
 void placeCursor(int line) {
-  cursorLine = line;
-  cursorItem = 0;
+  store.cursorLine = line;
+  store.cursorItem = 0;
 }
 
 }  // namespace
 
-void restart() { placeCursor(1); }
+void textStore::restart() { placeCursor(1); }
 
 void restartAt(int label) {
   for (;;) {
@@ -357,7 +361,7 @@ void seekLine(int line) {
   });
 }
 
-int textStoreCursorLine() { return cursorLine; }
-int textStoreCursorItem() { return cursorItem; }
+int textStoreCursorLine() { return store.cursorLine; }
+int textStoreCursorItem() { return store.cursorItem; }
 
-void resetTextStore() { restart(); }
+void resetTextStore() { store = {}; }

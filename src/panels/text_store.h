@@ -7,7 +7,9 @@
 
 constexpr int textStoreLines = 213;
 
+namespace textStore {
 void restart();                 // cursor on the first item of line 1
+}  // namespace textStore
 void restartAt(int label);      // cursor on the first item of the labelled line
 std::string readString();       // the text item under the cursor; advances
 std::int16_t readInteger();     // the integer item under the cursor; advances
@@ -21,5 +23,5 @@ void seekLine(int line);
 int textStoreCursorLine();
 int textStoreCursorItem();
 
-// Cursor back on line 1 as at program start (tests).
+// The state at program start: the cursor on line 1.
 void resetTextStore();

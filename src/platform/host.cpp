@@ -7,9 +7,9 @@ namespace {
 Host* current = nullptr;
 }
 
-void setHost(Host& h) { current = &h; }
+void platform::setHost(Host& h) { current = &h; }
 
-Host& host() {
+Host& platform::host() {
   assert(current != nullptr && "setHost must run before any platform service");
   return *current;
 }

@@ -56,5 +56,7 @@ class Host {
 };
 
 // The host in force; set once by the program's main (or a test) before anything runs.
+namespace platform {
 void setHost(Host& host);
 Host& host();
+}  // namespace platform

@@ -56,7 +56,8 @@ const Binding bindings[] = {
     {keys::ctrlEnter, Action::ignore},
 };
 
-// The line being typed, where it is shown, and the mark on the screen.
+// The line being typed, where it is shown, and the mark on the screen: the module's
+// state, whose default value is the state at program start.
 struct LineState {
   std::string text;
   std::size_t point = 0;
@@ -174,7 +175,7 @@ bool typeCharacter(char c) {
     return true;
   }
   if (line.text.size() >= maxLineLength) {
-    beep();
+    sound::beep();
     return false;
   }
   line.text.insert(line.point++, 1, c);
@@ -287,7 +288,7 @@ std::string inputLine(std::string_view prompt) {
       case Action::ignore:
         continue;
       case Action::refuse:
-        beep();
+        sound::beep();
         continue;
       case Action::enter:
         finishLine();
@@ -307,3 +308,5 @@ std::string inputLine(std::string_view prompt) {
     showMark();
   }
 }
+
+void resetLineInput() { line = {}; }

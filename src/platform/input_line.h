@@ -6,3 +6,6 @@
 
 // One line typed at the text cursor after `prompt`; Ctrl-C ends the program.
 std::string inputLine(std::string_view prompt);
+
+// The state at program start: no line being typed.
+void resetLineInput();

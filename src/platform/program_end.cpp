@@ -47,13 +47,13 @@ std::string fatalReport(int code, int line) {
 void waitForOneKey() {
   if (screenMode() == ScreenMode::graphics) {
     // Keys still in the window's events were typed ahead too.
-    host().pumpEvents();
+    platform::host().pumpEvents();
     clearKeyBuffer();
     while (readKey().empty()) {
       // readKey waits on the host's events when nothing new can have come.
     }
   } else {
-    host().waitForTerminalKey();
+    platform::host().waitForTerminalKey();
   }
 }
 
@@ -70,19 +70,19 @@ void fatalError(int code, int line) {
 
 void endAfterError(int status) {
   closeAllFiles();
-  if (host().terminalInteractive()) {
+  if (platform::host().terminalInteractive()) {
     printText("", true);
     printText(hitAnyKey, false);
     waitForOneKey();
     printText("", true);
   }
-  if (screenMode() == ScreenMode::graphics) host().closeGraphicsScreen();
+  if (screenMode() == ScreenMode::graphics) platform::host().closeGraphicsScreen();
   throw ProgramEnd{status};
 }
 
 void endProgram() {
   closeAllFiles();
-  if (screenMode() == ScreenMode::graphics) host().closeGraphicsScreen();
+  if (screenMode() == ScreenMode::graphics) platform::host().closeGraphicsScreen();
   throw ProgramEnd{0};
 }
 

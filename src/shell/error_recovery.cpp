@@ -42,7 +42,7 @@ PanelAnswer waitForAnswer() {
 }  // namespace
 
 void soundFailureBeeps() {
-  for (int i = 0; i < failureBeeps; ++i) beep();
+  for (int i = 0; i < failureBeeps; ++i) sound::beep();
 }
 
 PanelAnswer panelAnswerFor(const KeyCode& key) {
@@ -55,7 +55,7 @@ PanelAnswer panelAnswerFor(const KeyCode& key) {
 ErrorAnswer editErrorHandler(int code) {
   soundFailureBeeps();
   readKey();  // a key typed ahead must not answer the panel
-  helpPage = helpPages;
+  sidePanel.helpPage = helpPages;
   restartAt(errorPanelLabel);
   setForeground(panelAttribute);
   printPanel();
@@ -74,7 +74,7 @@ ErrorAnswer editErrorHandler(int code) {
       // moves the read cursor off the help text. Counting the pages afresh makes
       // the help page shown when it returns page 1 again, not the lines that
       // follow the dialog's.
-      helpPage = helpPages;
+      sidePanel.helpPage = helpPages;
       return ErrorAnswer::retry;
     case PanelAnswer::end:
     case PanelAnswer::none:

@@ -7,7 +7,7 @@
 #include "platform/display/display.h"
 #include "platform/files/files.h"
 
-bool paletteHadData = false;
+PaletteFileState paletteFile;
 
 namespace {
 constexpr int paletteFileNumber = 1;
@@ -20,11 +20,11 @@ void loadPaletteFile() {
   closeFile(paletteFileNumber);
 
   openFile("PALETTE", paletteFileNumber, FileMode::input);
-  paletteHadData = false;
+  paletteFile.hadData = false;
   while (!endOfFile(paletteFileNumber)) {
     // Set before the pair is read: a file holding an incomplete pair is not empty
     // and is never deleted; it fails on the read instead.
-    paletteHadData = true;
+    paletteFile.hadData = true;
     const std::int32_t attribute = inputNumber(paletteFileNumber, 16);
     const std::int32_t colour = inputNumber(paletteFileNumber, 32);
     setPaletteEntry(static_cast<int>(attribute), colour);
@@ -34,5 +34,7 @@ void loadPaletteFile() {
 
 void removeEmptyPaletteFile() {
   // Names match without regard to case: this is the file loadPaletteFile created.
-  if (!paletteHadData) deleteFile("palette");
+  if (!paletteFile.hadData) deleteFile("palette");
 }
+
+void resetPaletteFile() { paletteFile = {}; }

@@ -1,7 +1,12 @@
 // The optional palette file "PALETTE", read at every start.
 #pragma once
 
-extern bool paletteHadData;
+// The module's state; its default value is the state at program start.
+struct PaletteFileState {
+  bool hadData = false;  // the palette file gave at least one pair
+};
+extern PaletteFileState paletteFile;
 
 void loadPaletteFile();
 void removeEmptyPaletteFile();
+void resetPaletteFile();  // the state at program start

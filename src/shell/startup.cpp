@@ -11,6 +11,7 @@
 #include "platform/display/display.h"
 #include "platform/files/files.h"
 #include "platform/host.h"
+#include "platform/input_line.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/program_end.h"
 #include "shell/error_recovery.h"
@@ -18,7 +19,7 @@
 #include "sprite/edit_screen.h"
 #include "sprite/editor_state.h"
 
-int startStage = 0;
+StartUpState startUp;
 
 namespace {
 
@@ -40,7 +41,7 @@ constexpr const char* requiresVgaText = "Requires VGA!";
 constexpr const char* deleteFailedText = "Error deleting PALETTE file, any key...";
 
 void enterStage(int stage) {
-  startStage = stage;
+  startUp.stage = stage;
   setCurrentLine(stage);
 }
 
@@ -68,10 +69,10 @@ StartUpAnswer startUpAnswerFor(int stage, int code) {
 }
 
 ErrorAnswer startUpErrorHandler(int code) {
-  switch (startUpAnswerFor(startStage, code)) {
+  switch (startUpAnswerFor(startUp.stage, code)) {
     case StartUpAnswer::requiresVga:
       // No screen was opened: the message goes to the screen the program found.
-      host().writeText(std::string(requiresVgaText) + "\n");
+      platform::host().writeText(std::string(requiresVgaText) + "\n");
       endProgram();
     case StartUpAnswer::skipFailedDelete:
       soundFailureBeeps();
@@ -109,16 +110,16 @@ int runProgram() {
 }
 
 void resetProgramState() {
+  // Every module with state, layer by layer from the bottom; each is one value.
+  resetErrors();
   resetDisplay();
   resetKeyboard();
+  resetFileServices();
+  resetLineInput();
   resetTextStore();
   resetSidePanel();
   resetEditorState();
-  // The hook first: one left by an earlier run must not see the abandon.
-  setFileFaultHook({});
-  abandonOpenFiles();
-  setErrorHandler(nullptr);
-  paletteHadData = false;
-  startStage = 0;
-  setCurrentLine(0);
+  resetEditScreen();
+  resetPaletteFile();
+  startUp = {};
 }

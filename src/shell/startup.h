@@ -3,7 +3,11 @@
 
 #include "platform/errors/errors.h"
 
-extern int startStage;
+// The module's state; its default value is the state at program start.
+struct StartUpState {
+  int stage = 0;  // the start-up stage in force
+};
+extern StartUpState startUp;
 
 // Runs the whole program on the host in force; returns the exit status.
 int runProgram();

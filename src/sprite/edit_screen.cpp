@@ -34,8 +34,15 @@ constexpr int cellReadoutColumn = 32;
 constexpr int attributeReadoutRow = 24;
 constexpr int attributeReadoutColumn = 28;
 
-ErrorHandler editTimeErrorHandler = nullptr;
-DrawCellObserver drawCellObserver = nullptr;
+// The module's state; its default value is the state at program start.
+struct EditScreenState {
+  ErrorHandler editTimeErrorHandler = nullptr;
+  DrawCellObserver drawCellObserver = nullptr;
+  // What the readouts last showed.
+  std::int16_t lastShownX = 1, lastShownY = 1;
+  std::int16_t lastShownAttribute = -1;  // matches no attribute
+};
+EditScreenState editScreen;
 
 // Cell (x, y) of the grid in `value` and its preview pixel, without a word to the observer.
 void paintCell(int x, int y, int value) {
@@ -50,17 +57,17 @@ void paintCell(int x, int y, int value) {
 // Every cell drawn from the grid as it stands. A cell's value is read before the cell
 // above it is drawn, so that the read does not queue behind that drawing's stores.
 void drawEveryCell() {
-  if (drawCellObserver) {
+  if (editScreen.drawCellObserver) {
     for (int x = 0; x < gridSize; ++x) {
       for (int y = 0; y < gridSize; ++y) drawCell(x, y);
     }
     return;
   }
   for (int x = 0; x < gridSize; ++x) {
-    int next = spriteGrid.at(x, 0);
+    int next = editor.spriteGrid.at(x, 0);
     for (int y = 0; y < gridSize; ++y) {
       const int value = next;
-      if (y + 1 < gridSize) next = spriteGrid.at(x, y + 1);
+      if (y + 1 < gridSize) next = editor.spriteGrid.at(x, y + 1);
       paintCell(x, y, value);
     }
   }
@@ -74,40 +81,40 @@ void drawPointerArrow() {
 
 }  // namespace
 
-void setEditTimeErrorHandler(ErrorHandler handler) { editTimeErrorHandler = handler; }
+void setEditTimeErrorHandler(ErrorHandler handler) { editScreen.editTimeErrorHandler = handler; }
 
 void setUpEditScreen() {
   fillBox(0, 0, screenWidth - 1, screenHeight - 1, backgroundAttribute);
   setForeground(arrowAttribute);
   drawPointerArrow();
-  drawAttribute = 2;
+  editor.drawAttribute = 2;
   drawColourBar();
   showHelpPage();
   drawEveryCell();
   drawDirectionIndicator();
   // The screen stands: from here on errors go to the edit-time recovery.
-  setErrorHandler(editTimeErrorHandler);
-  cursorX = 0;
-  cursorY = 0;
+  setErrorHandler(editScreen.editTimeErrorHandler);
+  editor.cursorX = 0;
+  editor.cursorY = 0;
   // Unlike the cursor and no attribute, so that the first pass writes the readouts.
-  lastShownX = 1;
-  lastShownY = 1;
-  lastShownAttribute = -1;
+  editScreen.lastShownX = 1;
+  editScreen.lastShownY = 1;
+  editScreen.lastShownAttribute = -1;
 }
 
-void setDrawCellObserver(DrawCellObserver observer) { drawCellObserver = observer; }
+void setDrawCellObserver(DrawCellObserver observer) { editScreen.drawCellObserver = observer; }
 
 void drawCell(int x, int y) {
-  if (drawCellObserver) drawCellObserver(x, y);
-  paintCell(x, y, spriteGrid.at(x, y));
+  if (editScreen.drawCellObserver) editScreen.drawCellObserver(x, y);
+  paintCell(x, y, editor.spriteGrid.at(x, y));
 }
 
 // Each cell written, then drawn: with the value at hand, the drawing reads nothing.
 void fillAllCells(std::int16_t value) {
-  if (drawCellObserver) {
+  if (editScreen.drawCellObserver) {
     for (int x = 0; x < gridSize; ++x) {
       for (int y = 0; y < gridSize; ++y) {
-        spriteGrid.at(x, y) = value;
+        editor.spriteGrid.at(x, y) = value;
         drawCell(x, y);
       }
     }
@@ -115,14 +122,14 @@ void fillAllCells(std::int16_t value) {
   }
   for (int x = 0; x < gridSize; ++x) {
     for (int y = 0; y < gridSize; ++y) {
-      spriteGrid.at(x, y) = value;
+      editor.spriteGrid.at(x, y) = value;
       paintCell(x, y, value);
     }
   }
 }
 
 void drawColourBar() {
-  int b = drawAttribute - pointedSwatch;
+  int b = editor.drawAttribute - pointedSwatch;
   if (b < 0) b += 256;
   for (int i = 0; i < swatches; ++i) {
     fillBox(swatchWidth * i, barTop, swatchWidth * i + swatchWidth - 1, barBottom, b);
@@ -133,7 +140,7 @@ void drawColourBar() {
 void drawDirectionIndicator() {
   fillBox(302, 182, 311, 190, backgroundAttribute);
   setForeground(arrowAttribute);
-  if (altDirection == AltDirection::up) {
+  if (editor.altDirection == AltDirection::up) {
     setPixel(302, 184);
     drawMacro("D4R5D2E4H4D2L5");  // pointing right
     floodFill(1, 1);
@@ -146,8 +153,8 @@ void drawDirectionIndicator() {
 
 void drawCursorMarker() {
   setForeground(markerAttribute);
-  const int cx = cellPitch * cursorX;
-  const int cy = cellPitch * cursorY;
+  const int cx = cellPitch * editor.cursorX;
+  const int cy = cellPitch * editor.cursorY;
   drawLine(cx + 3, cy + 2, cx + 3, cy + 4);
   drawLine(cx + 2, cy + 3, cx + 4, cy + 3);
 }
@@ -156,11 +163,11 @@ void showCellReadout() {
   moveTextCursor(cellReadoutRow, cellReadoutColumn);
   printText("     ", false);
   moveTextCursor(cellReadoutRow, cellReadoutColumn);
-  printNumber(spriteGrid.at(cursorX, cursorY), false);
+  printNumber(editor.spriteGrid.at(editor.cursorX, editor.cursorY), false);
 }
 
 void refreshReadouts() {
-  if (cursorX == lastShownX && cursorY == lastShownY) {
+  if (editor.cursorX == editScreen.lastShownX && editor.cursorY == editScreen.lastShownY) {
     showCellReadout();
   } else {
     // The blanks clear a second digit left over from a two-digit position.
@@ -168,17 +175,19 @@ void refreshReadouts() {
     printText("         ", false);
     showCellReadout();
     moveTextCursor(positionRow, positionXColumn);
-    printText("X=" + std::to_string(cursorX + 1), false);
+    printText("X=" + std::to_string(editor.cursorX + 1), false);
     moveTextCursor(positionRow, positionYColumn);
-    printText("Y=" + std::to_string(cursorY + 1), false);
-    lastShownX = cursorX;
-    lastShownY = cursorY;
+    printText("Y=" + std::to_string(editor.cursorY + 1), false);
+    editScreen.lastShownX = editor.cursorX;
+    editScreen.lastShownY = editor.cursorY;
   }
-  if (drawAttribute != lastShownAttribute) {
+  if (editor.drawAttribute != editScreen.lastShownAttribute) {
     moveTextCursor(attributeReadoutRow, attributeReadoutColumn);
     printText("     ", false);
     moveTextCursor(attributeReadoutRow, attributeReadoutColumn);
-    printNumber(drawAttribute, false);
-    lastShownAttribute = drawAttribute;
+    printNumber(editor.drawAttribute, false);
+    editScreen.lastShownAttribute = editor.drawAttribute;
   }
 }
+
+void resetEditScreen() { editScreen = {}; }

@@ -27,3 +27,6 @@ void refreshReadouts();
 // Tests: called with every cell that drawCell draws, in order (nullptr: none).
 using DrawCellObserver = void (*)(int x, int y);
 void setDrawCellObserver(DrawCellObserver observer);
+
+// The state at program start: no edit-time handler, no observer, readouts unshown.
+void resetEditScreen();

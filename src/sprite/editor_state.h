@@ -16,14 +16,16 @@ struct SpriteGrid {
 
 enum class AltDirection : int { up = 1, down = -1 };
 
-extern SpriteGrid spriteGrid;
-extern std::int16_t drawAttribute;     // 0..255; 2 after every set-up
-extern std::int16_t cursorX, cursorY;  // 0..31
-extern std::int16_t lastShownX, lastShownY;
-extern std::int16_t lastShownAttribute;  // -1: matches no attribute
-extern AltDirection altDirection;      // down at start
-extern bool altDrew;
-extern std::int16_t altSavedAttribute;
+// The module's state; its default value is the state at program start.
+struct EditorState {
+  SpriteGrid spriteGrid;
+  std::int16_t drawAttribute = 2;          // 0..255; 2 after every set-up
+  std::int16_t cursorX = 0, cursorY = 0;   // 0..31
+  AltDirection altDirection = AltDirection::down;
+  bool altDrew = false;
+  std::int16_t altSavedAttribute = 0;
+};
+extern EditorState editor;
 
-// Everything back to its state at program start (tests).
+// Everything back to its state at program start.
 void resetEditorState();

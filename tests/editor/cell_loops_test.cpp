@@ -84,7 +84,7 @@ TEST_F(CellLoops, TheSetUpDrawsEachCellFromItsOwnValue) {
   for (const bool watched : {false, true}) {
     SCOPED_TRACE(watched ? "with the observer" : "without the observer");
     for (int y = 0; y < gridSize; ++y) {
-      for (int x = 0; x < gridSize; ++x) spriteGrid.at(x, y) = static_cast<std::int16_t>(patternAt(x, y));
+      for (int x = 0; x < gridSize; ++x) editor.spriteGrid.at(x, y) = static_cast<std::int16_t>(patternAt(x, y));
     }
     observed.clear();
     setDrawCellObserver(watched ? observeCell : nullptr);
@@ -114,7 +114,7 @@ TEST_P(FillKeysAlone, WriteEveryCellAndItsPreviewAndLeaveTheGridLines) {
   for (const bool watched : {false, true}) {
     SCOPED_TRACE(watched ? "with the observer" : "without the observer");
     for (int y = 0; y < gridSize; ++y) {
-      for (int x = 0; x < gridSize; ++x) spriteGrid.at(x, y) = static_cast<std::int16_t>(patternAt(x, y));
+      for (int x = 0; x < gridSize; ++x) editor.spriteGrid.at(x, y) = static_cast<std::int16_t>(patternAt(x, y));
     }
     setUpEditScreen();
     auto line = [](int x, int y) { return (x + y) % 7 == 0 ? 99 : 8; };
@@ -123,20 +123,20 @@ TEST_P(FillKeysAlone, WriteEveryCellAndItsPreviewAndLeaveTheGridLines) {
         if (onGridLine(x, y) && line(x, y) == 99) writePixel(x, y, 99);
       }
     }
-    cursorX = 9;
-    cursorY = 4;
-    drawAttribute = static_cast<std::int16_t>(c.drawAttribute);
+    editor.cursorX = 9;
+    editor.cursorY = 4;
+    editor.drawAttribute = static_cast<std::int16_t>(c.drawAttribute);
     observed.clear();
     setDrawCellObserver(watched ? observeCell : nullptr);
     carryOutKey(*c.key);
     setDrawCellObserver(nullptr);
 
     for (int y = 0; y < gridSize; ++y) {
-      for (int x = 0; x < gridSize; ++x) ASSERT_EQ(spriteGrid.at(x, y), c.value) << "cell " << x << "," << y;
+      for (int x = 0; x < gridSize; ++x) ASSERT_EQ(editor.spriteGrid.at(x, y), c.value) << "cell " << x << "," << y;
     }
     EXPECT_EQ(wrongPixels([&](int, int) { return c.value; }, line), 0);
-    EXPECT_EQ(cursorX, 0);
-    EXPECT_EQ(cursorY, 0);
+    EXPECT_EQ(editor.cursorX, 0);
+    EXPECT_EQ(editor.cursorY, 0);
     // drawCell (31, 31) comes last; its setPixel of the preview pixel moves the cursor.
     EXPECT_EQ(graphicsCursor().x, 195 + 31);
     EXPECT_EQ(graphicsCursor().y, 1 + 31);
@@ -168,7 +168,7 @@ TEST_F(CellLoops, AFillMarksThePictureChanged) {
   setUpEditScreen();
   presentIfChanged();
   const int presents = host_.presents;
-  drawAttribute = 40;
+  editor.drawAttribute = 40;
   carryOutKey(keys::f6);
   presentIfChanged();
   EXPECT_EQ(host_.presents, presents + 1);

@@ -211,14 +211,14 @@ TEST_F(EditorTest, TheWholeEditScreenAfterTheFirstSetUpAndPass) {
   EXPECT_EQ(cellReadout(), " 0   ");
   EXPECT_EQ(attributeReadout(), " 2   ");
   EXPECT_EQ(activeErrorHandler(), &recordAndResume) << "the set-up installs the edit-time handler";
-  EXPECT_EQ(helpPage, 1);
+  EXPECT_EQ(sidePanel.helpPage, 1);
 }
 
 TEST_F(EditorTest, TheArrowsAreSolidInsideTheirOutlines) {
   setUpEditScreen();
   EXPECT_EQ(countInBox(200, 182, 208, 191, 0), 50);  // 5 x 5 stem and a head of 9+7+5+3+1
   EXPECT_EQ(countInBox(302, 182, 311, 190, 0), 50);
-  altDirection = AltDirection::up;
+  editor.altDirection = AltDirection::up;
   drawDirectionIndicator();
   Picture expected{};
   for (int y = 182; y <= 190; ++y) {
@@ -256,7 +256,7 @@ class ColourBar : public EditorTest, public ::testing::WithParamInterface<BarCas
 TEST_P(ColourBar, SwatchTwentyShowsTheDrawAttribute) {
   const BarCase& c = GetParam();
   fillBox(0, 0, 319, 199, 77);
-  drawAttribute = static_cast<std::int16_t>(c.attribute);
+  editor.drawAttribute = static_cast<std::int16_t>(c.attribute);
   drawColourBar();
   EXPECT_EQ(swatchAttribute(20), c.attribute);
   EXPECT_EQ(swatchAttribute(0), c.firstSwatch);
@@ -273,8 +273,8 @@ INSTANTIATE_TEST_SUITE_P(Attributes, ColourBar,
                                            BarCase{255, 235, 21}, BarCase{20, 0, 0}));
 
 TEST_F(EditorTest, TheMarkerIsAPlusInAttributeEight) {
-  spriteGrid.at(0, 0) = 4;
-  spriteGrid.at(5, 7) = 8;
+  editor.spriteGrid.at(0, 0) = 4;
+  editor.spriteGrid.at(5, 7) = 8;
   setUpAndRun({});
   // Cell (0, 0) of attribute 4: the plus sign in 8, the four corners and the
   // outer ring of the 5 x 5 square still 4.
@@ -292,8 +292,8 @@ TEST_F(EditorTest, TheMarkerIsAPlusInAttributeEight) {
 
   // On a cell of attribute 8 the marker cannot be seen: cell and grid lines all 8.
   runLoop(concat({repeat(keys::right, 5), repeat(keys::down, 7)}));
-  ASSERT_EQ(cursorX, 5);
-  ASSERT_EQ(cursorY, 7);
+  ASSERT_EQ(editor.cursorX, 5);
+  ASSERT_EQ(editor.cursorY, 7);
   EXPECT_TRUE(boxIs(30, 42, 36, 48, 8));
   EXPECT_EQ(cellReadout(), " 8   ");
 }
@@ -319,7 +319,7 @@ TEST_F(EditorTest, ThePositionReadoutClearsASecondDigit) {
 }
 
 TEST_F(EditorTest, TheCellReadoutShowsTheCellUnderTheCursor) {
-  spriteGrid.at(1, 0) = 255;
+  editor.spriteGrid.at(1, 0) = 255;
   setUpAndRun({script::key(keys::right)});
   EXPECT_EQ(cellReadout(), " 255 ");
   runLoop({script::key(keys::left)});
@@ -332,18 +332,18 @@ TEST_F(EditorTest, AnotherSetUpKeepsTheSpriteAndRewritesEveryReadout) {
   setUpAndRun({script::key(keys::f7), script::key(keys::ctrlRight), script::key(keys::space),
                script::key(keys::right), script::key(keys::down), script::key(keys::space),
                script::key(keys::ctrlLeft), script::key(keys::home), script::key(keys::pageUp)});
-  ASSERT_EQ(spriteGrid.at(0, 0), 3);
-  ASSERT_EQ(spriteGrid.at(1, 1), 3);
+  ASSERT_EQ(editor.spriteGrid.at(0, 0), 3);
+  ASSERT_EQ(editor.spriteGrid.at(1, 1), 3);
   ASSERT_EQ(attributeReadout(), " 2   ");
   ASSERT_EQ(positionReadout(), "X=1  Y=1 ");
-  helpPage = 4;  // as the error recovery leaves it
+  sidePanel.helpPage = 4;  // as the error recovery leaves it
   setUpAndRun({});
-  EXPECT_EQ(cursorX, 0);
-  EXPECT_EQ(cursorY, 0);
-  EXPECT_EQ(drawAttribute, 2);
-  EXPECT_EQ(altDirection, AltDirection::up) << "the set-up keeps the direction";
-  EXPECT_EQ(spriteGrid.at(0, 0), 3);
-  EXPECT_EQ(spriteGrid.at(1, 1), 3);
+  EXPECT_EQ(editor.cursorX, 0);
+  EXPECT_EQ(editor.cursorY, 0);
+  EXPECT_EQ(editor.drawAttribute, 2);
+  EXPECT_EQ(editor.altDirection, AltDirection::up) << "the set-up keeps the direction";
+  EXPECT_EQ(editor.spriteGrid.at(0, 0), 3);
+  EXPECT_EQ(editor.spriteGrid.at(1, 1), 3);
   EXPECT_EQ(pixelAt(195, 1), 3);
   EXPECT_EQ(pixelAt(196, 2), 3);
   EXPECT_TRUE(boxIs(7, 7, 11, 11, 3));
@@ -370,9 +370,9 @@ class CursorKeys : public EditorTest, public ::testing::WithParamInterface<Curso
 TEST_P(CursorKeys, MoveTheCursorWithinTheGrid) {
   const CursorCase& c = GetParam();
   setUpAndRun(c.keys);
-  EXPECT_EQ(cursorX, c.x);
-  EXPECT_EQ(cursorY, c.y);
-  for (int i = 0; i < 1024; ++i) EXPECT_EQ(spriteGrid.cells[static_cast<std::size_t>(i)], 0) << "cell " << i;
+  EXPECT_EQ(editor.cursorX, c.x);
+  EXPECT_EQ(editor.cursorY, c.y);
+  for (int i = 0; i < 1024; ++i) EXPECT_EQ(editor.spriteGrid.cells[static_cast<std::size_t>(i)], 0) << "cell " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -405,7 +405,7 @@ class AttributeKeys : public EditorTest, public ::testing::WithParamInterface<At
 TEST_P(AttributeKeys, StepTheDrawAttributeAndTheBarAtOnce) {
   const AttributeCase& c = GetParam();
   setUpAndRun(c.keys);
-  EXPECT_EQ(drawAttribute, c.attribute);
+  EXPECT_EQ(editor.drawAttribute, c.attribute);
   EXPECT_EQ(swatchAttribute(20), c.attribute);
   // The readout follows on the next pass: the one that found the script used up.
   EXPECT_EQ(attributeReadout(), c.readout);
@@ -437,8 +437,8 @@ TEST_F(EditorTest, TheAttributeReadoutFollowsOnTheNextPass) {
 TEST_F(EditorTest, SpaceAndReturnPlotTheDrawAttribute) {
   setUpAndRun({script::key(keys::ctrlRight), script::key(keys::space), script::key(keys::right),
                script::key(keys::ctrlRight), script::key(keys::enter)});
-  EXPECT_EQ(spriteGrid.at(0, 0), 3);
-  EXPECT_EQ(spriteGrid.at(1, 0), 4);
+  EXPECT_EQ(editor.spriteGrid.at(0, 0), 3);
+  EXPECT_EQ(editor.spriteGrid.at(1, 0), 4);
   EXPECT_TRUE(boxIs(1, 1, 5, 5, 3));
   EXPECT_EQ(pixelAt(195, 1), 3);
   EXPECT_EQ(pixelAt(196, 1), 4);
@@ -446,9 +446,9 @@ TEST_F(EditorTest, SpaceAndReturnPlotTheDrawAttribute) {
 }
 
 TEST_F(EditorTest, TabTakesTheAttributeOfTheCellUnderTheCursor) {
-  spriteGrid.at(2, 0) = 200;
+  editor.spriteGrid.at(2, 0) = 200;
   setUpAndRun({script::key(keys::right), script::key(keys::right), script::key(keys::tab)});
-  EXPECT_EQ(drawAttribute, 200);
+  EXPECT_EQ(editor.drawAttribute, 200);
   EXPECT_EQ(swatchAttribute(20), 200);
   EXPECT_EQ(swatchAttribute(0), 180);
 }
@@ -458,12 +458,12 @@ TEST_F(EditorTest, KeysOutsideTheTableChangeNothing) {
   for (const KeyCode& key : {characterKey('a'), characterKey('5'), characterKey(8), extendedKey(62),
                              extendedKey(66), keys::insert, keys::del, keys::ctrlEnd, extendedKey(0)}) {
     runLoop({script::key(key)});
-    EXPECT_EQ(cursorX, 1);
-    EXPECT_EQ(cursorY, 1);
-    EXPECT_EQ(drawAttribute, 2);
-    EXPECT_EQ(helpPage, 1);
-    EXPECT_EQ(altDirection, AltDirection::down);
-    for (int i = 0; i < 1024; ++i) ASSERT_EQ(spriteGrid.cells[static_cast<std::size_t>(i)], 0);
+    EXPECT_EQ(editor.cursorX, 1);
+    EXPECT_EQ(editor.cursorY, 1);
+    EXPECT_EQ(editor.drawAttribute, 2);
+    EXPECT_EQ(sidePanel.helpPage, 1);
+    EXPECT_EQ(editor.altDirection, AltDirection::down);
+    for (int i = 0; i < 1024; ++i) ASSERT_EQ(editor.spriteGrid.cells[static_cast<std::size_t>(i)], 0);
   }
   EXPECT_TRUE(host_.tones.empty());
 }
@@ -499,22 +499,22 @@ TEST_P(AltDraw, StepsTheAttributeAndRestoresItOnRelease) {
   for (int y = 0; y < 32; ++y) {
     for (int x = 0; x < 32; ++x) {
       const int want = expected[static_cast<std::size_t>(y * 32 + x)];
-      EXPECT_EQ(spriteGrid.at(x, y), want) << "cell " << x << "," << y;
+      EXPECT_EQ(editor.spriteGrid.at(x, y), want) << "cell " << x << "," << y;
       EXPECT_EQ(pixelAt(195 + x, 1 + y), want) << "preview " << x << "," << y;
     }
   }
-  EXPECT_EQ(cursorX, c.x);
-  EXPECT_EQ(cursorY, c.y);
-  EXPECT_EQ(drawAttribute, c.attributeHeld);
+  EXPECT_EQ(editor.cursorX, c.x);
+  EXPECT_EQ(editor.cursorY, c.y);
+  EXPECT_EQ(editor.drawAttribute, c.attributeHeld);
   EXPECT_EQ(swatchAttribute(20), c.attributeHeld);
 
   runLoop({script::shift(0, 1)});
-  EXPECT_EQ(drawAttribute, c.attributeReleased);
+  EXPECT_EQ(editor.drawAttribute, c.attributeReleased);
   EXPECT_EQ(swatchAttribute(20), c.attributeReleased) << "the bar follows at once";
-  EXPECT_FALSE(altDrew);
+  EXPECT_FALSE(editor.altDrew);
   // Released again with nothing drawn: the attribute stays.
   runLoop({script::key(keys::ctrlRight), script::shift(0, 1)});
-  EXPECT_EQ(drawAttribute, (c.attributeReleased + 1) % 256);
+  EXPECT_EQ(editor.drawAttribute, (c.attributeReleased + 1) % 256);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -546,15 +546,15 @@ TEST_F(EditorTest, ReleasingAltShowsTheRestoredAttributeOnTheNextPass) {
 }
 
 TEST_F(EditorTest, BothShiftKeysHeldPlot) {
-  spriteGrid.at(0, 0) = 9;
+  editor.spriteGrid.at(0, 0) = 9;
   setUpAndRun({script::key(keys::ctrlRight), script::shift(shiftBits::leftShift | shiftBits::rightShift, 1)});
-  EXPECT_EQ(spriteGrid.at(0, 0), 3);
+  EXPECT_EQ(editor.spriteGrid.at(0, 0), 3);
 }
 
 TEST_F(EditorTest, RightShiftHeldErases) {
-  spriteGrid.at(0, 0) = 9;
+  editor.spriteGrid.at(0, 0) = 9;
   setUpAndRun({script::shift(shiftBits::rightShift, 1)});
-  EXPECT_EQ(spriteGrid.at(0, 0), 0);
+  EXPECT_EQ(editor.spriteGrid.at(0, 0), 0);
   EXPECT_TRUE(boxIs(1, 1, 5, 5, 0));
   EXPECT_EQ(pixelAt(195, 1), 0);
 }
@@ -564,7 +564,7 @@ TEST_F(EditorTest, LeftShiftHeldKeepsPlottingWithNoKey) {
   // on the next pass although no plotting key was pressed.
   setUpAndRun({script::shift(shiftBits::leftShift, 1), script::key(keys::ctrlRight),
                script::shift(shiftBits::leftShift, 3)});
-  EXPECT_EQ(spriteGrid.at(0, 0), 3);
+  EXPECT_EQ(editor.spriteGrid.at(0, 0), 3);
   EXPECT_EQ(pixelAt(195, 1), 3);
   EXPECT_EQ(cellReadout(), " 3   ");
   EXPECT_EQ(attributeReadout(), " 3   ");
@@ -574,15 +574,15 @@ TEST_F(EditorTest, ShiftWithTheArrowsDrawsAndErasesLines) {
   setUpAndRun({script::shift(shiftBits::leftShift, 1), script::key(keys::right),
                script::shift(shiftBits::leftShift, 1), script::key(keys::right),
                script::shift(0, 1)});
-  EXPECT_EQ(spriteGrid.at(0, 0), 2);
-  EXPECT_EQ(spriteGrid.at(1, 0), 2);
-  EXPECT_EQ(spriteGrid.at(2, 0), 0) << "the cell moved onto is written only on the next pass";
-  EXPECT_EQ(cursorX, 2);
+  EXPECT_EQ(editor.spriteGrid.at(0, 0), 2);
+  EXPECT_EQ(editor.spriteGrid.at(1, 0), 2);
+  EXPECT_EQ(editor.spriteGrid.at(2, 0), 0) << "the cell moved onto is written only on the next pass";
+  EXPECT_EQ(editor.cursorX, 2);
 
   runLoop({script::key(keys::home), script::shift(shiftBits::rightShift, 1), script::key(keys::right),
            script::shift(0, 1)});
-  EXPECT_EQ(spriteGrid.at(0, 0), 0);
-  EXPECT_EQ(spriteGrid.at(1, 0), 2);
+  EXPECT_EQ(editor.spriteGrid.at(0, 0), 0);
+  EXPECT_EQ(editor.spriteGrid.at(1, 0), 2);
 }
 
 struct FillCase {
@@ -597,17 +597,17 @@ class FillKeys : public EditorTest, public ::testing::WithParamInterface<FillCas
 
 TEST_P(FillKeys, WriteEveryCellColumnAfterColumnAndHomeTheCursor) {
   const FillCase& c = GetParam();
-  spriteGrid.at(4, 9) = 77;
+  editor.spriteGrid.at(4, 9) = 77;
   setUpEditScreen();
   setDrawCellObserver(recordCell);
   runLoop({script::key(keys::ctrlRight), script::key(keys::ctrlRight), script::key(keys::ctrlRight),
            script::key(keys::right), script::key(keys::down), script::key(c.key)});
   setDrawCellObserver(nullptr);
-  EXPECT_EQ(cursorX, 0);
-  EXPECT_EQ(cursorY, 0);
+  EXPECT_EQ(editor.cursorX, 0);
+  EXPECT_EQ(editor.cursorY, 0);
   for (int y = 0; y < 32; ++y) {
     for (int x = 0; x < 32; ++x) {
-      ASSERT_EQ(spriteGrid.at(x, y), c.value) << "cell " << x << "," << y;
+      ASSERT_EQ(editor.spriteGrid.at(x, y), c.value) << "cell " << x << "," << y;
       ASSERT_EQ(pixelAt(195 + x, 1 + y), c.value) << "preview " << x << "," << y;
       ASSERT_TRUE(boxIs(6 * x + 1, 6 * y + 1, 6 * x + 5, 6 * y + 5, c.value) || (x == 0 && y == 0))
           << "cell " << x << "," << y;
@@ -629,7 +629,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, FillKeys,
 
 TEST_F(EditorTest, F7TogglesTheDirectionWithTwoTones) {
   setUpAndRun({script::key(keys::f7)});
-  EXPECT_EQ(altDirection, AltDirection::up);
+  EXPECT_EQ(editor.altDirection, AltDirection::up);
   ASSERT_EQ(host_.tones.size(), 2u);
   EXPECT_EQ(host_.tones[0].frequency, 1500);
   EXPECT_NEAR(host_.tones[0].seconds, 0.5 / 18.2, 0.0005);
@@ -642,7 +642,7 @@ TEST_F(EditorTest, F7TogglesTheDirectionWithTwoTones) {
   EXPECT_EQ(pixelAt(302, 184), 0);
 
   runLoop({script::key(keys::f7)});
-  EXPECT_EQ(altDirection, AltDirection::down);
+  EXPECT_EQ(editor.altDirection, AltDirection::down);
   EXPECT_EQ(host_.tones.size(), 4u);
   EXPECT_EQ(pixelAt(302, 186), 0) << "pointing left again";
   EXPECT_EQ(pixelAt(302, 184), 8);
@@ -675,10 +675,10 @@ TEST_P(QuitCancelled, GoesBackToEditingOnHelpPageOne) {
   setUpAndRun(steps);
   EXPECT_EQ(panelRow(0), "  Varnoke v1  ");
   EXPECT_EQ(panelRow(16), "1of4 F1=More..");
-  EXPECT_EQ(helpPage, 1);
+  EXPECT_EQ(sidePanel.helpPage, 1);
   // The answer is used up: it does not act as an editing key.
-  EXPECT_EQ(cursorX, 0);
-  EXPECT_EQ(spriteGrid.at(0, 0), 0);
+  EXPECT_EQ(editor.cursorX, 0);
+  EXPECT_EQ(editor.spriteGrid.at(0, 0), 0);
   runLoop({script::key(keys::f1)});
   EXPECT_EQ(panelRow(16), "2of4 F1=More..");
 }
@@ -715,7 +715,7 @@ TEST_F(EditorTest, TheCloseButtonAsksTheQuitQuestion) {
   setUpAndRun({script::key(keys::space), script::closeRequest()});
   EXPECT_EQ(panelRow(1), "    quit      ");
   EXPECT_EQ(panelRow(3), " Press RETURN ");
-  EXPECT_EQ(spriteGrid.at(0, 0), 2) << "the sprite is kept";
+  EXPECT_EQ(editor.spriteGrid.at(0, 0), 2) << "the sprite is kept";
 
   setUpEditScreen();
   host_.setScript({script::closeRequest(), script::key(keys::enter)});
@@ -747,7 +747,7 @@ TEST_P(CloseButtonIgnored, OutsideTheEditLoop) {
   setUpAndRun(GetParam().steps);
   EXPECT_EQ(panelRow(0), "  Varnoke v1  ");
   EXPECT_EQ(panelRow(16), "1of4 F1=More..");
-  EXPECT_EQ(helpPage, 1);
+  EXPECT_EQ(sidePanel.helpPage, 1);
 }
 
 // Each wait is ended by Esc, its own key (it cancels), then the edit loop idles.
@@ -762,7 +762,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EditorTest, F2OpensTheSaveDialogOnSavePanelOne) {
   setUpAndRun({script::key(keys::f1), script::key(keys::f2)});
   // The script ends inside the dialog, which waits for a key.
-  EXPECT_EQ(helpPage, 4);
+  EXPECT_EQ(sidePanel.helpPage, 4);
   EXPECT_EQ(panelRow(1), "    save      ");
   EXPECT_EQ(panelRow(8), " press return ");
 }
@@ -770,18 +770,18 @@ TEST_F(EditorTest, F2OpensTheSaveDialogOnSavePanelOne) {
 TEST_F(EditorTest, AfterTheSaveDialogHelpPageOneIsShown) {
   setUpAndRun({script::key(keys::f1), script::key(keys::right), script::key(keys::f2),
                script::key(keys::escape)});
-  EXPECT_EQ(helpPage, 1);
+  EXPECT_EQ(sidePanel.helpPage, 1);
   EXPECT_EQ(panelRow(0), "  Varnoke v1  ");
   EXPECT_EQ(panelRow(16), "1of4 F1=More..");
-  EXPECT_EQ(cursorX, 1) << "the dialog leaves the cursor";
-  EXPECT_EQ(drawAttribute, 2);
+  EXPECT_EQ(editor.cursorX, 1) << "the dialog leaves the cursor";
+  EXPECT_EQ(editor.drawAttribute, 2);
   EXPECT_EQ(pixelAt(0, 0), 8) << "the outline is erased";
   EXPECT_EQ(pixelAt(192, 192), 8);
 }
 
 TEST_F(EditorTest, F3OpensTheLoadDialogOnTheLoadPanel) {
   setUpAndRun({script::key(keys::f1), script::key(keys::f3)});
-  EXPECT_EQ(helpPage, 4);
+  EXPECT_EQ(sidePanel.helpPage, 4);
   EXPECT_EQ(panelRow(1), "  load .SPR   ");
   EXPECT_EQ(panelRow(4), "Enter filename");
 }

@@ -27,7 +27,7 @@ ErrorAnswer recordingHandler(int code) {
   if (DialogTest::answer == HandlerAnswer::stop) throw ErrorRaised{code};
   // What the error panel leaves before a retry: its own panel read from label 2000,
   // then help page 1, so the read cursor stands behind the first help page.
-  helpPage = 4;
+  sidePanel.helpPage = 4;
   restartAt(2000);
   showHelpPage();
   return ErrorAnswer::retry;
@@ -52,7 +52,7 @@ void DialogTest::SetUp() {
   setEditTimeErrorHandler(&recordingHandler);
   setGraphicsMode();
   for (int x = 0; x < gridSize; ++x) {
-    for (int y = 0; y < gridSize; ++y) spriteGrid.at(x, y) = static_cast<std::int16_t>(patternAt(x, y));
+    for (int y = 0; y < gridSize; ++y) editor.spriteGrid.at(x, y) = static_cast<std::int16_t>(patternAt(x, y));
   }
 }
 
@@ -63,7 +63,7 @@ void DialogTest::TearDown() {
 }
 
 void DialogTest::paint(const std::vector<Cell>& cells) {
-  for (const Cell& c : cells) spriteGrid.at(c.x, c.y) = static_cast<std::int16_t>(c.value);
+  for (const Cell& c : cells) editor.spriteGrid.at(c.x, c.y) = static_cast<std::int16_t>(c.value);
 }
 
 void DialogTest::run(const Script& script) {
@@ -120,13 +120,13 @@ bool DialogTest::opens(std::string_view name) {
 ::testing::AssertionResult DialogTest::screenShowsGrid() {
   for (int x = 0; x < gridSize; ++x) {
     for (int y = 0; y < gridSize; ++y) {
-      const int value = spriteGrid.at(x, y);
+      const int value = editor.spriteGrid.at(x, y);
       if (pixelAt(195 + x, 1 + y) != value)
         return ::testing::AssertionFailure() << "preview pixel of cell (" << x << ", " << y << ")";
       for (int px = 6 * x + 1; px <= 6 * x + 5; ++px) {
         for (int py = 6 * y + 1; py <= 6 * y + 5; ++py) {
           // The edit loop's cursor marker, a plus sign in 8, may stand on the cursor's cell.
-          const bool marker = x == cursorX && y == cursorY &&
+          const bool marker = x == editor.cursorX && y == editor.cursorY &&
                               ((px == 6 * x + 3 && py >= 6 * y + 2 && py <= 6 * y + 4) ||
                                (py == 6 * y + 3 && px >= 6 * x + 2 && px <= 6 * x + 4));
           const int shown = pixelAt(px, py);

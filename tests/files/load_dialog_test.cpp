@@ -79,7 +79,7 @@ TEST_F(LoadDialogTest, PlacementStaysInsideTheGridAndLoadsWhereItEnds) {
     script.then(c.keys);
     run(script);
     EXPECT_TRUE(raised.empty());
-    EXPECT_EQ(spriteGrid.cells, loadedAt(c.w, c.h, c.left, c.top).cells);
+    EXPECT_EQ(editor.spriteGrid.cells, loadedAt(c.w, c.h, c.left, c.top).cells);
     EXPECT_TRUE(screenShowsGrid());
     EXPECT_TRUE(gridLinesShowNoOutline());
   }
@@ -87,10 +87,10 @@ TEST_F(LoadDialogTest, PlacementStaysInsideTheGridAndLoadsWhereItEnds) {
 
 TEST_F(LoadDialogTest, PlacementShowsItsPanelAndTheMovingOutline) {
   writeRootFile("S16.SPR", sprFile(16, 8));
-  const SpriteGrid before = spriteGrid;
+  const SpriteGrid before = editor.spriteGrid;
   run(Script().key(keys::f3).line("s16").key(keys::right, 2).key(keys::down));  // ends while placing
   EXPECT_TRUE(gridLinesShowOutline(12, 6, 108, 54));
-  EXPECT_EQ(spriteGrid.cells, before.cells);  // nothing is loaded before the place is confirmed
+  EXPECT_EQ(editor.spriteGrid.cells, before.cells);  // nothing is loaded before the place is confirmed
   EXPECT_TRUE(screenShowsGrid());
   const std::vector<std::string> placementPanel = {
       "              ", "    load      ", "              ", " Use cursor   ", " keys to      ", " position     ",
@@ -118,14 +118,14 @@ TEST_F(LoadDialogTest, EmptySpriteChangesNothingButStillIsPlaced) {
     TearDown();
     SetUp();
     writeRootFile("EMPTY.SPR", c.bytes);
-    const SpriteGrid before = spriteGrid;
+    const SpriteGrid before = editor.spriteGrid;
     const Script placing = Script().key(keys::f3).line("EMPTY").key(keys::right).key(keys::down);
     run(placing);  // ends while placing
     EXPECT_TRUE(gridLinesShowOutline(c.x1, c.y1, c.x2, c.y2));
     abandonOpenFiles();
     run(Script(placing).key(keys::enter));
     EXPECT_TRUE(gridLinesShowNoOutline());
-    EXPECT_EQ(spriteGrid.cells, before.cells);
+    EXPECT_EQ(editor.spriteGrid.cells, before.cells);
     EXPECT_TRUE(raised.empty());
   }
 }
@@ -150,7 +150,7 @@ TEST_F(LoadDialogTest, ShortFileLoadsZerosAndBytesPastTheSpriteAreIgnored) {
     if (!whole) script.key(keys::down).key(keys::enter);
     run(script);
     const int top = whole ? 0 : 1;
-    EXPECT_EQ(spriteGrid.cells, loadedAt(c.w, c.h, 0, top, c.cells).cells);
+    EXPECT_EQ(editor.spriteGrid.cells, loadedAt(c.w, c.h, 0, top, c.cells).cells);
     EXPECT_TRUE(raised.empty());
   }
   // A 2 x 2 header followed by more bytes: only the first four cells are taken.
@@ -160,15 +160,15 @@ TEST_F(LoadDialogTest, ShortFileLoadsZerosAndBytesPastTheSpriteAreIgnored) {
   longer.insert(longer.end(), {9, 9, 9, 9, 9, 9});
   writeRootFile("LONG.SPR", longer);
   run(Script().key(keys::f3).line("long").key(keys::enter));
-  EXPECT_EQ(spriteGrid.cells, loadedAt(2, 2, 0, 0).cells);
+  EXPECT_EQ(editor.spriteGrid.cells, loadedAt(2, 2, 0, 0).cells);
 }
 
 TEST_F(LoadDialogTest, MissingFileRaises53AndCreatesNothing) {
-  const SpriteGrid before = spriteGrid;
+  const SpriteGrid before = editor.spriteGrid;
   run(Script().key(keys::f3).line("nosuch"));
   EXPECT_EQ(raised, std::vector<int>{53});
   EXPECT_TRUE(filesInRoot().empty());
-  EXPECT_EQ(spriteGrid.cells, before.cells);
+  EXPECT_EQ(editor.spriteGrid.cells, before.cells);
 }
 
 TEST_F(LoadDialogTest, DialogsLeaveTheCursorAndTheDrawAttribute) {
@@ -190,9 +190,9 @@ TEST_F(LoadDialogTest, DialogsLeaveTheCursorAndTheDrawAttribute) {
     Script script = editing;
     script.then(c.keys);
     run(script);
-    EXPECT_EQ(cursorX, 2);
-    EXPECT_EQ(cursorY, 1);
-    EXPECT_EQ(drawAttribute, 3);
+    EXPECT_EQ(editor.cursorX, 2);
+    EXPECT_EQ(editor.cursorY, 1);
+    EXPECT_EQ(editor.drawAttribute, 3);
     EXPECT_TRUE(raised.empty());
   }
 }
@@ -230,14 +230,14 @@ TEST_F(LoadDialogTest, RetriedStepStillShowsThePlacementPanel) {
     abandonOpenFiles();
     raised.clear();
     fault = CountedFault{c.operation, c.which, 57};
-    const SpriteGrid before = spriteGrid;
+    const SpriteGrid before = editor.spriteGrid;
     run(Script(placing).key(keys::enter));
     EXPECT_EQ(raised, std::vector<int>{57});
     SpriteGrid expected = before;
     for (int x = 0; x < 16; ++x) {
       for (int y = 0; y < 8; ++y) expected.at(1 + x, y) = static_cast<std::int16_t>(spriteAt(x, y));
     }
-    EXPECT_EQ(spriteGrid.cells, expected.cells);
+    EXPECT_EQ(editor.spriteGrid.cells, expected.cells);
   }
 }
 

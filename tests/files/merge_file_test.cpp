@@ -158,7 +158,7 @@ TEST_F(MergeFileTest, BasicProgramReadsTheSpriteBack) {
     ASSERT_GE(bytes.size(), 4u + static_cast<std::size_t>(width * height));
     for (int j = 0; j < height; ++j) {
       for (int i = 0; i < width; ++i) {
-        ASSERT_EQ(bytes[static_cast<std::size_t>(4 + width * j + i)], spriteGrid.at(a.left + i, a.top + j))
+        ASSERT_EQ(bytes[static_cast<std::size_t>(4 + width * j + i)], editor.spriteGrid.at(a.left + i, a.top + j))
             << "pixel (" << i << ", " << j << ")";
       }
     }

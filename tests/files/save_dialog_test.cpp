@@ -20,7 +20,7 @@ std::vector<std::uint8_t> sprOf(int left, int top, int right, int bottom) {
   std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(right - left),
                                      static_cast<std::uint8_t>(bottom - top)};
   for (int x = left; x < right; ++x) {
-    for (int y = top; y < bottom; ++y) bytes.push_back(static_cast<std::uint8_t>(spriteGrid.at(x, y)));
+    for (int y = top; y < bottom; ++y) bytes.push_back(static_cast<std::uint8_t>(editor.spriteGrid.at(x, y)));
   }
   return bytes;
 }
@@ -115,13 +115,13 @@ TEST_F(SaveDialogTest, EveryWayOutErasesTheOutlineAndLeavesTheSprite) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
-    const SpriteGrid before = spriteGrid;
+    const SpriteGrid before = editor.spriteGrid;
     Script script = Script().key(keys::f2);
     script.then(c.keys);
     run(script);  // the script ends in the edit loop after the dialog
     EXPECT_TRUE(gridLinesShowNoOutline());
     EXPECT_TRUE(screenShowsGrid());
-    EXPECT_EQ(spriteGrid.cells, before.cells);
+    EXPECT_EQ(editor.spriteGrid.cells, before.cells);
     std::vector<std::string> written = filesInRoot();
     for (std::string& name : written) {
       for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));

@@ -64,7 +64,7 @@ TEST_F(SprFileTest, SelectionIsWrittenColumnByColumn) {
 }
 
 TEST_F(SprFileTest, WholeGridIs1026BytesAndLoadsBackWithoutPlacement) {
-  const SpriteGrid saved = spriteGrid;
+  const SpriteGrid saved = editor.spriteGrid;
   saveSpr(0, 0, 32, 32, "whole");
   const std::vector<std::uint8_t> bytes = fileBytes("WHOLE.SPR");
   ASSERT_EQ(bytes.size(), 1026u);
@@ -75,7 +75,7 @@ TEST_F(SprFileTest, WholeGridIs1026BytesAndLoadsBackWithoutPlacement) {
   }
   // F5 of the edit loop clears the sprite; the load then needs no key after the name.
   run(Script().key(keys::f5).key(keys::f3).line("WHOLE"));
-  EXPECT_EQ(spriteGrid.cells, saved.cells);
+  EXPECT_EQ(editor.spriteGrid.cells, saved.cells);
   EXPECT_TRUE(screenShowsGrid());
   EXPECT_TRUE(raised.empty());
 }
@@ -91,7 +91,7 @@ TEST_F(SprFileTest, SpriteSavedAwayFromTheCornerLoadsAtTheCorner) {
   expected.at(0, 1) = 200;
   expected.at(1, 1) = 0;
   expected.at(2, 1) = 255;
-  EXPECT_EQ(spriteGrid.cells, expected.cells);
+  EXPECT_EQ(editor.spriteGrid.cells, expected.cells);
   EXPECT_TRUE(raised.empty());
 }
 
@@ -136,10 +136,10 @@ TEST_F(SprFileTest, LoadUsesTheNameRule) {
     run(Script().key(keys::f3).line(c.typed));
     if (c.loads) {
       EXPECT_TRUE(raised.empty());
-      EXPECT_EQ(spriteGrid.cells, SpriteGrid{}.cells);
+      EXPECT_EQ(editor.spriteGrid.cells, SpriteGrid{}.cells);
     } else {
       EXPECT_EQ(raised, std::vector<int>{53});
-      EXPECT_EQ(spriteGrid.at(1, 0), patternAt(1, 0));
+      EXPECT_EQ(editor.spriteGrid.at(1, 0), patternAt(1, 0));
     }
     EXPECT_EQ(filesInRoot().size(), 1u);  // no file made under the typed name
   }

@@ -60,7 +60,7 @@ TEST_P(BadPaletteFile, SetsItsEntriesOrEndsWithTheFatalReport) {
   Palette expected = defaultPalette();
   for (const auto& [attribute, entry] : c.changed) expected[static_cast<std::size_t>(attribute)] = entry;
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(palette()[i], expected[i]) << "entry " << i;
+    EXPECT_EQ(display::palette()[i], expected[i]) << "entry " << i;
   }
   expectEnding(status, host_.terminal, c.fatalMessage);
 }
@@ -91,7 +91,7 @@ TEST_F(LargePaletteFile, HundredThousandPairsApplyInOrder) {
   // Each entry holds the colour of the last pair that named it.
   for (int attribute = 0; attribute < 256; ++attribute) {
     const int last = pairs - 1 - (pairs - 1 - attribute) % 256;
-    EXPECT_EQ(palette()[static_cast<std::size_t>(attribute)], pairColour(last)) << "entry " << attribute;
+    EXPECT_EQ(display::palette()[static_cast<std::size_t>(attribute)], pairColour(last)) << "entry " << attribute;
   }
 }
 
@@ -125,7 +125,7 @@ TEST_F(RandomPaletteFile, StartsOrEndsWithAPaletteFileError) {
     } else {
       EXPECT_EQ(lines.size(), 11u) << host_.terminal;
     }
-    for (const PaletteEntry& e : palette()) {
+    for (const PaletteEntry& e : display::palette()) {
       EXPECT_TRUE(e.red <= 63 && e.green <= 63 && e.blue <= 63);
     }
     // A file that held nothing before its end (empty, or byte 26 first) is deleted.

@@ -14,7 +14,7 @@ constexpr int messageColumns = 15;  // from column 26 to the end of the row
 
 void paintPattern() {
   for (int x = 0; x < gridSize; ++x) {
-    for (int y = 0; y < gridSize; ++y) spriteGrid.at(x, y) = static_cast<std::int16_t>(startPattern(x, y));
+    for (int y = 0; y < gridSize; ++y) editor.spriteGrid.at(x, y) = static_cast<std::int16_t>(startPattern(x, y));
   }
 }
 
@@ -37,7 +37,7 @@ Script saveScript(const KeyCode& format, std::string_view name, int left, int to
 Script loadScript(std::string_view name) { return Script().key(keys::f3).line(name); }
 
 int Counter::operator()(FileOperation operation, std::string_view) {
-  if (startStage == editingStage && operation == counted) ++seen;
+  if (startUp.stage == editingStage && operation == counted) ++seen;
   return 0;
 }
 
@@ -59,7 +59,7 @@ void HardeningRun::installCounter(Counter& counter) {
   for (int y = 0; y < gridSize; ++y) {
     for (int x = 0; x < gridSize; ++x) {
       const int want = expected[static_cast<std::size_t>(y * gridSize + x)];
-      const int value = spriteGrid.at(x, y);
+      const int value = editor.spriteGrid.at(x, y);
       if (value != want)
         return ::testing::AssertionFailure() << "cell (" << x << ", " << y << ") holds " << value << ", not " << want;
       if (shown == Shown::valuesOnly) continue;
@@ -92,10 +92,10 @@ void HardeningRun::installCounter(Counter& counter) {
 }
 
 ::testing::AssertionResult HardeningRun::backInEditMode() {
-  if (cursorX != 0 || cursorY != 0)
-    return ::testing::AssertionFailure() << "the cursor stands at (" << cursorX << ", " << cursorY << ")";
-  if (drawAttribute != 2) return ::testing::AssertionFailure() << "the draw attribute is " << drawAttribute;
-  if (helpPage != 1) return ::testing::AssertionFailure() << "help page " << helpPage << " is shown";
+  if (editor.cursorX != 0 || editor.cursorY != 0)
+    return ::testing::AssertionFailure() << "the cursor stands at (" << editor.cursorX << ", " << editor.cursorY << ")";
+  if (editor.drawAttribute != 2) return ::testing::AssertionFailure() << "the draw attribute is " << editor.drawAttribute;
+  if (sidePanel.helpPage != 1) return ::testing::AssertionFailure() << "help page " << sidePanel.helpPage << " is shown";
   if (fileIsOpen(1)) return ::testing::AssertionFailure() << "file 1 is still open";
   return ::testing::AssertionSuccess();
 }

@@ -38,7 +38,7 @@ constexpr int lastErrorRow = 202;
 // item, or an integer and a text item on the error table's rows.
 std::vector<TableLine> readWholeTable() {
   std::vector<TableLine> lines;
-  restart();
+  textStore::restart();
   for (int line = 1; line <= textStoreLines; ++line) {
     EXPECT_EQ(textStoreCursorLine(), line);
     EXPECT_EQ(textStoreCursorItem(), 0);
@@ -183,7 +183,7 @@ TEST_P(RestartRun, ReadsItsBlockAndStaysInsideTheTable) {
   const RestartCase& run = GetParam();
   seekLine(100);
   if (run.label == 0) {
-    restart();
+    textStore::restart();
   } else {
     restartAt(run.label);
   }
@@ -258,7 +258,7 @@ TEST_F(TextStoreTest, ReadingPastTheEndRaisesFourAndLeavesTheCursor) {
   EXPECT_EQ(raisedCodes, (std::vector<int>{4, 4}));
   EXPECT_EQ(textStoreCursorLine(), textStoreLines + 1);
 
-  restart();
+  textStore::restart();
   EXPECT_EQ(readString(), "  Varnoke v1  ");
 }
 
@@ -357,7 +357,7 @@ TEST_F(SidePanelTest, HelpPagesCycleFromPageOne) {
     setForeground(15);
     showHelpPage();
     EXPECT_EQ(panelRow(16, 8), lastRows[call]) << "call " << call + 1;
-    EXPECT_EQ(helpPage, pageCounts[call]) << "call " << call + 1;
+    EXPECT_EQ(sidePanel.helpPage, pageCounts[call]) << "call " << call + 1;
     EXPECT_EQ(foreground(), 8);
   }
   EXPECT_EQ(panelRow(1, 8), " Hold CTRL    ");
@@ -367,12 +367,12 @@ TEST_F(SidePanelTest, AHelpCountOfFourRestartsTheHelpText) {
   showHelpPage();
   showHelpPage();
   // Another reader took the cursor away and set the count to 4.
-  helpPage = 4;
+  sidePanel.helpPage = 4;
   seekLine(166);
   showHelpPage();
   EXPECT_EQ(panelRow(0, 8), "  Varnoke v1  ");
   EXPECT_EQ(panelRow(16, 8), "1of4 F1=More..");
-  EXPECT_EQ(helpPage, 1);
+  EXPECT_EQ(sidePanel.helpPage, 1);
 }
 
 struct QuitAnswer {
@@ -396,11 +396,11 @@ TEST_P(QuitQuestion, OnlyReturnConfirms) {
   EXPECT_FALSE(keyWaiting()) << "the answering key is used up";
   if (confirmed) {
     EXPECT_EQ(panelRow(1, 8), "    quit      ");
-    EXPECT_EQ(helpPage, 4);
+    EXPECT_EQ(sidePanel.helpPage, 4);
   } else {
     EXPECT_EQ(panelRow(0, 8), "  Varnoke v1  ");
     EXPECT_EQ(panelRow(16, 8), "1of4 F1=More..");
-    EXPECT_EQ(helpPage, 1);
+    EXPECT_EQ(sidePanel.helpPage, 1);
   }
 }
 

@@ -157,7 +157,7 @@ TEST_F(Display, GraphicsModeStartsBlackWithDefaultsAndRestoresThemWhenSetAgain) 
   EXPECT_EQ(screenMode(), ScreenMode::graphics);
   EXPECT_TRUE(host_.graphicsOpen);
   EXPECT_EQ(countPixels(0), screenWidth * screenHeight);
-  EXPECT_EQ(palette(), defaultPalette());
+  EXPECT_EQ(display::palette(), defaultPalette());
   EXPECT_EQ(foreground(), 15);
   EXPECT_EQ(textCursor().row, 1);
   EXPECT_EQ(textCursor().column, 1);
@@ -169,12 +169,12 @@ TEST_F(Display, GraphicsModeWithoutDisplayRaises5AndChangesNothing) {
   setPaletteEntry(1, 63);
   setForeground(3);
   moveTextCursor(10, 10);
-  const Palette before = palette();
+  const Palette before = display::palette();
   host_.setDisplayAvailable(false);
   setGraphicsMode();
   EXPECT_EQ(raisedCodes, std::vector<int>{5});
   EXPECT_EQ(countPixels(9), screenWidth * screenHeight);
-  EXPECT_EQ(palette(), before);
+  EXPECT_EQ(display::palette(), before);
   EXPECT_EQ(foreground(), 3);
   EXPECT_EQ(textCursor().row, 10);
 
@@ -220,7 +220,7 @@ TEST_F(Display, ClearScreenBlanksThePictureAndHomesBothCursorsButKeepsColours) {
   EXPECT_EQ(graphicsCursor().x, 160);
   EXPECT_EQ(graphicsCursor().y, 100);
   EXPECT_EQ(foreground(), 4);
-  EXPECT_EQ(palette()[9], (PaletteEntry{63, 0, 0}));
+  EXPECT_EQ(display::palette()[9], (PaletteEntry{63, 0, 0}));
 }
 
 TEST_F(Display, EveryDrawingOperationRaises5OnTheTextScreenAndDrawsNothing) {
@@ -325,7 +325,7 @@ TEST_F(Display, SetPaletteEntryDecodesTheColourOrRaises5) {
     setPaletteEntry(c.attribute, c.colour);
     Palette want = defaultPalette();
     if (c.changedEntry >= 0) want[c.changedEntry] = c.levels;
-    EXPECT_EQ(palette(), want) << "attribute " << c.attribute << " colour " << c.colour;
+    EXPECT_EQ(display::palette(), want) << "attribute " << c.attribute << " colour " << c.colour;
     EXPECT_EQ(raisedCodes, c.raises ? std::vector<int>{5} : std::vector<int>{})
         << "attribute " << c.attribute << " colour " << c.colour;
   }

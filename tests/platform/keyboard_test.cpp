@@ -139,7 +139,7 @@ TEST_F(KeyboardTest, PollsWhileAShiftKeyIsHeldNeverBlockAndArePacedToTheRefresh)
   for (const ShiftState held : {shiftBits::leftShift, shiftBits::rightShift}) {
     resetKeyboard();
     HeadlessHost h;
-    setHost(h);
+    platform::setHost(h);
     h.setScript({script::shift(held, 3)});
     int reads = 0;
     try {
@@ -150,7 +150,7 @@ TEST_F(KeyboardTest, PollsWhileAShiftKeyIsHeldNeverBlockAndArePacedToTheRefresh)
       }
     } catch (const ScriptEnded&) {
     }
-    setHost(host_);
+    platform::setHost(host_);
     EXPECT_EQ(reads, 3);  // then the script is used up and the loop ends
     EXPECT_EQ(h.eventWaits, 0);
     // Three reads, each at least one refresh (1/60 s) after the one before.
@@ -165,12 +165,12 @@ TEST_F(KeyboardTest, AShiftKeyHeldWhileOnlyKeysArePolledStillLetThePollBlock) {
   for (const ShiftState held : {shiftBits::leftShift, shiftBits::rightShift}) {
     resetKeyboard();
     HeadlessHost h;
-    setHost(h);
+    platform::setHost(h);
     h.setScript({script::shift(held, 1000), script::key(characterKey('A'))});
     EXPECT_EQ(readKey(), "");
     EXPECT_EQ(readKey(), "A");
     EXPECT_EQ(h.eventWaits, 1);
-    setHost(host_);
+    platform::setHost(host_);
   }
 }
 
@@ -436,7 +436,7 @@ TEST_F(KeyboardTest, PlayToneQueuesTonesInClockTicksAndRejectsNegativeDurations)
   EXPECT_EQ(host_.soundStops, 1);
   EXPECT_EQ(host_.tones.size(), 4u);
 
-  beep();
+  sound::beep();
   EXPECT_EQ(host_.toneWaits.back(), 1);  // the queue drains first
   EXPECT_EQ(host_.beeps, 1);
   EXPECT_EQ(raisedCodes.size(), 1u);

@@ -32,7 +32,7 @@ Script saveMergeFile(std::string_view name) {
 const std::vector<std::pair<int, int>> paintedCells = {{0, 1}, {1, 2}, {2, 3}, {3, 200}};
 
 void paintGrid() {
-  for (const auto& [x, value] : paintedCells) spriteGrid.at(x, 0) = static_cast<std::int16_t>(value);
+  for (const auto& [x, value] : paintedCells) editor.spriteGrid.at(x, 0) = static_cast<std::int16_t>(value);
 }
 
 std::string expectedMergeFile() {
@@ -84,7 +84,7 @@ TEST_P(ErrorPanel, ShowsTheCodeAndItsMessage) {
   EXPECT_EQ(run(Script().key(keys::f3).line("SPRITE").idle()), std::nullopt);
 
   EXPECT_EQ(host_.beeps, 3);
-  EXPECT_EQ(helpPage, 4);
+  EXPECT_EQ(sidePanel.helpPage, 4);
   EXPECT_EQ(screenText(7, 26, 14), "error occured ");
   EXPECT_EQ(screenText(10, 26, 14), " to retry,    ");
   EXPECT_EQ(inkAttribute(6, 26, 14), -1);
@@ -136,8 +136,8 @@ TEST_F(ErrorRecovery, OtherKeysDoNothingOnThePanel) {
   EXPECT_TRUE(host_.scriptDone());
   EXPECT_EQ(host_.beeps, 3);
   EXPECT_TRUE(host_.tones.empty());
-  EXPECT_EQ(helpPage, 4);
-  for (const auto& [x, value] : paintedCells) EXPECT_EQ(spriteGrid.at(x, 0), value);
+  EXPECT_EQ(sidePanel.helpPage, 4);
+  for (const auto& [x, value] : paintedCells) EXPECT_EQ(editor.spriteGrid.at(x, 0), value);
   const std::vector<std::uint8_t> afterKeys(screenPixels(), screenPixels() + screenWidth * screenHeight);
   EXPECT_TRUE(afterKeys == panelShown) << "the keys changed the screen";
 }
@@ -145,7 +145,7 @@ TEST_F(ErrorRecovery, OtherKeysDoNothingOnThePanel) {
 TEST_F(ErrorRecovery, SpaceWhileTheFaultPersistsBringsThePanelBack) {
   EXPECT_EQ(run(loadMissingFile().key(keys::space).idle()), std::nullopt);
   EXPECT_EQ(host_.beeps, 6);
-  EXPECT_EQ(helpPage, 4);
+  EXPECT_EQ(sidePanel.helpPage, 4);
   EXPECT_EQ(screenText(7, 26, 14), "error occured ");
   EXPECT_EQ(inkAttribute(7, 26, 14), panelInk);
   EXPECT_EQ(screenText(20, 26, 14), "File not found");
@@ -158,8 +158,8 @@ TEST_F(ErrorRecovery, AfterARetriedLoadThePanelShowsPageOne) {
   installFault(fault);
   EXPECT_EQ(run(Script().key(keys::f3).line("FULL").idle().key(keys::space)), std::nullopt);
   EXPECT_EQ(host_.beeps, 3);
-  EXPECT_EQ(spriteGrid.at(31, 31), 7);
-  EXPECT_EQ(helpPage, 1);
+  EXPECT_EQ(editor.spriteGrid.at(31, 31), 7);
+  EXPECT_EQ(sidePanel.helpPage, 1);
   EXPECT_EQ(screenText(6, 26, 14), "  Varnoke v1  ");
   EXPECT_EQ(screenText(22, 26, 14), "1of4 F1=More..");
   EXPECT_EQ(inkAttribute(6, 26, 14), helpInk);
@@ -171,28 +171,28 @@ TEST_F(ErrorRecovery, AfterARetriedSaveF1ShowsPageTwo) {
   installFault(fault);
   EXPECT_EQ(run(saveMergeFile("SPRITE").idle().key(keys::space).key(keys::f1)), std::nullopt);
   EXPECT_EQ(fault.failed, 1);
-  EXPECT_EQ(helpPage, 2);
+  EXPECT_EQ(sidePanel.helpPage, 2);
   EXPECT_EQ(screenText(7, 26, 14), " Hold CTRL    ");
   EXPECT_EQ(screenText(22, 26, 14), "2of4 F1=More..");
   EXPECT_EQ(inkAttribute(7, 26, 14), helpInk);
 }
 
 TEST_F(ErrorRecovery, ReturnGoesBackToAFreshEditScreenKeepingTheSprite) {
-  spriteGrid.at(5, 7) = 123;
+  editor.spriteGrid.at(5, 7) = 123;
   // Move the cursor and change the draw attribute before the failing load.
   Script script = Script().key(keys::right).key(keys::down).key(keys::ctrlRight).key(keys::ctrlRight);
   script.then(loadMissingFile()).key(keys::enter);
   EXPECT_EQ(run(script), std::nullopt);
 
   EXPECT_EQ(host_.beeps, 3);
-  EXPECT_EQ(cursorX, 0);
-  EXPECT_EQ(cursorY, 0);
-  EXPECT_EQ(drawAttribute, 2);
-  EXPECT_EQ(helpPage, 1);
+  EXPECT_EQ(editor.cursorX, 0);
+  EXPECT_EQ(editor.cursorY, 0);
+  EXPECT_EQ(editor.drawAttribute, 2);
+  EXPECT_EQ(sidePanel.helpPage, 1);
   EXPECT_EQ(screenText(6, 26, 14), "  Varnoke v1  ");
   EXPECT_EQ(screenText(20, 26, 14), " lines.       ");  // page 1's fifteenth line
   EXPECT_EQ(inkAttribute(20, 26, 14), helpInk);
-  EXPECT_EQ(spriteGrid.at(5, 7), 123);
+  EXPECT_EQ(editor.spriteGrid.at(5, 7), 123);
   EXPECT_EQ(pixelAt(6 * 5 + 3, 6 * 7 + 3), 123);  // the cell, drawn again
   EXPECT_EQ(pixelAt(195 + 5, 1 + 7), 123);        // and its preview pixel
   EXPECT_FALSE(fileIsOpen(1));
@@ -223,7 +223,7 @@ TEST_F(ErrorRecovery, KeyTypedAheadOfThePanelIsDropped) {
   script.key(keys::enter);
   EXPECT_EQ(run(script), std::nullopt);
   EXPECT_EQ(host_.beeps, 3);
-  EXPECT_EQ(helpPage, 1);
+  EXPECT_EQ(sidePanel.helpPage, 1);
   EXPECT_EQ(screenMode(), ScreenMode::graphics);
 }
 
@@ -280,7 +280,7 @@ TEST_P(FullDiskOnSave, SpaceAfterTheFaultClearsWritesTheWholeFile) {
   EXPECT_EQ(readFile("SPRITE"), expectedMergeFile());
   EXPECT_EQ(fileNames(), std::vector<std::string>{"SPRITE"});
   // After the save the panel shows help page 1, not the texts behind the header.
-  EXPECT_EQ(helpPage, 1);
+  EXPECT_EQ(sidePanel.helpPage, 1);
   EXPECT_EQ(screenText(6, 26, 14), "  Varnoke v1  ");
   EXPECT_EQ(screenText(22, 26, 14), "1of4 F1=More..");
 }
@@ -332,11 +332,11 @@ TEST_P(RetriedLoad, StillShowsThePlacementPanelAndLoads) {
   fault = CountedFault{FileOperation::open, GetParam(), 70};
   installFault(fault);
   EXPECT_EQ(run(Script(toPlacement).key(keys::enter)), std::nullopt);
-  EXPECT_EQ(spriteGrid.at(0, 0), 1);
-  EXPECT_EQ(spriteGrid.at(0, 1), 3);
-  EXPECT_EQ(spriteGrid.at(1, 0), 2);
-  EXPECT_EQ(spriteGrid.at(1, 1), 4);
-  EXPECT_EQ(spriteGrid.at(2, 0), 0);
+  EXPECT_EQ(editor.spriteGrid.at(0, 0), 1);
+  EXPECT_EQ(editor.spriteGrid.at(0, 1), 3);
+  EXPECT_EQ(editor.spriteGrid.at(1, 0), 2);
+  EXPECT_EQ(editor.spriteGrid.at(1, 1), 4);
+  EXPECT_EQ(editor.spriteGrid.at(2, 0), 0);
   EXPECT_FALSE(fileIsOpen(1));
   EXPECT_EQ(fileNames(), std::vector<std::string>{"SMALL.SPR"});
 }
@@ -352,7 +352,7 @@ TEST_F(ErrorRecovery, ReturnDuringALoadClosesItsFile) {
   script.key(keys::f3).line("SMALL").key(keys::enter);
   EXPECT_EQ(run(script), std::nullopt);
   EXPECT_EQ(host_.beeps, 3);  // no 55 on the second load
-  EXPECT_EQ(spriteGrid.at(1, 1), 4);
+  EXPECT_EQ(editor.spriteGrid.at(1, 1), 4);
   EXPECT_FALSE(fileIsOpen(1));
 }
 

@@ -75,7 +75,7 @@ TEST_P(PaletteFile, AppliesThePairsAndEndsAsItShould) {
   Palette expected = defaultPalette();
   for (const auto& [attribute, entry] : c.changed) expected[static_cast<std::size_t>(attribute)] = entry;
   for (int i = 0; i < 256; ++i) {
-    const auto& got = palette()[static_cast<std::size_t>(i)];
+    const auto& got = display::palette()[static_cast<std::size_t>(i)];
     const auto& want = expected[static_cast<std::size_t>(i)];
     EXPECT_EQ(got, want) << "entry " << i << ": " << int(got.red) << "," << int(got.green) << ","
                          << int(got.blue);

@@ -64,7 +64,7 @@ std::vector<std::string> ProgramRun::fileNames() const {
 
 void installFault(CountedFault& fault) {
   setFileFaultHook([hook = faultAt(fault)](FileOperation operation, std::string_view path) {
-    return startStage == editingStage ? hook(operation, path) : 0;
+    return startUp.stage == editingStage ? hook(operation, path) : 0;
   });
 }
 

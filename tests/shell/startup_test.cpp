@@ -4,11 +4,17 @@
 #include <cstdint>
 
 #include "panels/side_panel.h"
+#include "panels/text_store.h"
 #include "platform/display/display.h"
+#include "platform/errors/errors.h"
 #include "platform/files/files.h"
+#include "platform/keyboard/keyboard.h"
 #include "program_run.h"
+#include "shell/palette_file.h"
 #include "shell/startup.h"
+#include "sprite/edit_screen.h"
 #include "sprite/editor_state.h"
+#include "support/headless_test.h"
 
 namespace {
 
@@ -69,7 +75,7 @@ TEST_F(StartUp, NoDisplayPrintsRequiresVgaAndTouchesNoPaletteFile) {
 TEST_F(StartUp, ReadingMessageStandsOnTheFirstRowWhileThePaletteIsRead) {
   // Stop the run at the first file operation of stage 2.
   setFileFaultHook([](FileOperation, std::string_view) -> int {
-    if (startStage == 2) throw ScriptEnded{};
+    if (startUp.stage == 2) throw ScriptEnded{};
     return 0;
   });
   EXPECT_EQ(run(Script()), std::nullopt);
@@ -83,7 +89,7 @@ TEST_F(StartUp, UndeletableEmptyPaletteFileWaitsForAKey) {
   setFileFaultHook(refuseRemove);
   EXPECT_EQ(run(Script()), std::nullopt);  // the script ends in the key wait
   EXPECT_EQ(host_.beeps, 3);
-  EXPECT_EQ(startStage, 3);
+  EXPECT_EQ(startUp.stage, 3);
   // The screen was cleared before the message: it stands alone on row 1.
   EXPECT_EQ(screenText(1, 1, 40), deleteFailedText + " ");
   EXPECT_EQ(textCursor().row, 2);
@@ -98,9 +104,9 @@ TEST_F(StartUp, AfterTheUndeletablePaletteFileTheEditorStartsNormally) {
   // Space answers the message; were it left for the editor it would plot a cell.
   EXPECT_EQ(run(Script().key(keys::space)), std::nullopt);
   EXPECT_EQ(host_.beeps, 3);
-  EXPECT_EQ(startStage, 10);
-  EXPECT_EQ(spriteGrid.at(0, 0), 0);
-  EXPECT_EQ(helpPage, 1);
+  EXPECT_EQ(startUp.stage, 10);
+  EXPECT_EQ(editor.spriteGrid.at(0, 0), 0);
+  EXPECT_EQ(sidePanel.helpPage, 1);
   EXPECT_EQ(screenText(6, 26, 14), "  Varnoke v1  ");
   EXPECT_EQ(screenText(22, 26, 14), "1of4 F1=More..");
   EXPECT_EQ(inkAttribute(6, 26, 14), 8);
@@ -138,6 +144,50 @@ TEST_F(StartUp, OnlyAFatalEndWaitsForAKeyAtAnInteractiveTerminal) {
     const bool prompted = host_.terminal.ends_with("\nHit any key to return to system\n");
     EXPECT_EQ(prompted, c.prompts) << host_.terminal;
   }
+}
+
+using ProgramState = HeadlessTest;
+
+int cellsSeen = 0;
+void countCell(int, int) { ++cellsSeen; }
+ErrorAnswer resumeAll(int) { return ErrorAnswer::resume; }
+
+// Every module back as at program start, the edit screen's observer included.
+TEST_F(ProgramState, ResetLeavesEveryModuleAsAtProgramStart) {
+  setGraphicsMode();
+  setErrorHandler(resumeAll);
+  setCurrentLine(10);
+  pushKey(keys::enter);
+  requestClose();
+  setFileRoot("/nowhere");
+  restartAt(2000);
+  sidePanel.helpPage = 3;
+  editor.cursorX = 5;
+  editor.spriteGrid.at(1, 1) = 9;
+  setDrawCellObserver(countCell);
+  setEditTimeErrorHandler(resumeAll);
+  paletteFile.hadData = true;
+  startUp.stage = 4;
+
+  resetProgramState();
+
+  EXPECT_EQ(screenMode(), ScreenMode::none);
+  EXPECT_EQ(activeErrorHandler(), nullptr);
+  EXPECT_EQ(currentLine(), 0);
+  EXPECT_FALSE(keyWaiting());
+  EXPECT_FALSE(closeRequested());
+  EXPECT_EQ(fileRoot(), ".");
+  EXPECT_EQ(textStoreCursorLine(), 1);
+  EXPECT_EQ(sidePanel.helpPage, 0);
+  EXPECT_EQ(editor.cursorX, 0);
+  EXPECT_EQ(editor.spriteGrid.at(1, 1), 0);
+  EXPECT_FALSE(paletteFile.hadData);
+  EXPECT_EQ(startUp.stage, 0);
+  setGraphicsMode();
+  cellsSeen = 0;
+  setUpEditScreen();
+  EXPECT_EQ(cellsSeen, 0) << "no observer";
+  EXPECT_EQ(activeErrorHandler(), nullptr) << "no edit-time handler";
 }
 
 }  // namespace

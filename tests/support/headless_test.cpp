@@ -6,7 +6,7 @@
 #include "shell/startup.h"
 
 void HeadlessTest::SetUp() {
-  setHost(host_);
+  platform::setHost(host_);
   installFatalErrorReport();
   resetProgramState();
 }

@@ -38,7 +38,7 @@ void clearTextModel() { state.textModel = display::State::blankTextModel(); }
 }  // namespace
 
 void setGraphicsMode() {
-  if (!runStep([] { return host().openGraphicsScreen() ? 0 : 5; })) return;
+  if (!runStep([] { return platform::host().openGraphicsScreen() ? 0 : 5; })) return;
   state.mode = ScreenMode::graphics;
   clearPicture();
   state.palette = defaultPalette();
@@ -49,8 +49,8 @@ void setGraphicsMode() {
 }
 
 void setTextMode() {
-  if (state.mode == ScreenMode::graphics) host().closeGraphicsScreen();
-  host().clearTextScreen();
+  if (state.mode == ScreenMode::graphics) platform::host().closeGraphicsScreen();
+  platform::host().clearTextScreen();
   state.mode = ScreenMode::text;
   clearTextModel();
   state.text = {1, 1};
@@ -62,7 +62,7 @@ void clearScreen() {
     clearPicture();
     state.cursor = {screenWidth / 2, screenHeight / 2};
   } else {
-    host().clearTextScreen();
+    platform::host().clearTextScreen();
     clearTextModel();
   }
   state.text = {1, 1};
@@ -86,7 +86,7 @@ ScreenMode screenMode() { return state.mode; }
 int foreground() { return state.foreground; }
 TextCursor textCursor() { return state.text; }
 Point graphicsCursor() { return state.cursor; }
-const Palette& palette() { return state.palette; }
+const Palette& display::palette() { return state.palette; }
 const std::uint8_t* screenPixels() { return display::picture.data(); }
 
 std::uint8_t pixelAt(int x, int y) { return display::onScreen(x, y) ? display::pixelRow(y)[x] : 0; }
@@ -116,7 +116,7 @@ void presentIfChanged() {
   presented.pixels = display::picture;
   presented.palette = state.palette;
   presented.valid = true;
-  host().present(display::picture.data(), state.palette.data());
+  platform::host().present(display::picture.data(), state.palette.data());
 }
 
 void invalidatePresent() { presented.valid = false; }
@@ -124,5 +124,5 @@ void invalidatePresent() { presented.valid = false; }
 void resetDisplay() {
   state = display::State{};
   display::picture.fill(0);
-  presented.valid = false;
+  presented = {};
 }

@@ -71,7 +71,9 @@ ScreenMode screenMode();
 int foreground();
 TextCursor textCursor();
 Point graphicsCursor();
+namespace display {
 const Palette& palette();
+}  // namespace display
 const Palette& defaultPalette();
 const std::uint8_t* screenPixels();  // 320 x 200, row after row
 std::uint8_t pixelAt(int x, int y);

@@ -131,7 +131,7 @@ void printText(std::string_view text, bool endLine) {
   if (endLine) lineEnd(at, target);
   state.text = at;
   if (target.graphics) display::noteChange();
-  if (!target.shown.empty()) host().writeText(target.shown);
+  if (!target.shown.empty()) platform::host().writeText(target.shown);
 }
 
 void printNumber(std::int32_t value, bool endLine) { printText(numberText(value), endLine); }

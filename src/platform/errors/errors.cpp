@@ -6,10 +6,16 @@
 
 namespace {
 
-ErrorHandler activeHandler = nullptr;
-bool handlerRunning = false;   // a code raised now is fatal
-bool reportingFatal = false;   // the fatal report is being written
-int lineOfFailure = 0;
+// The module's state; its default value is the state at program start.
+struct ErrorsState {
+  ErrorHandler activeHandler = nullptr;
+  bool handlerRunning = false;  // a code raised now is fatal
+  bool reportingFatal = false;  // the fatal report is being written
+  int lineOfFailure = 0;
+};
+ErrorsState state;
+
+// Installed once with the host, like the host: not part of the state a run resets.
 FatalErrorHook fatalErrorHook = nullptr;
 
 // Sets a flag for the lifetime of the guard; the flag is cleared also when the
@@ -60,26 +66,28 @@ int validCode(int code) { return (code < 1 || code > 255) ? 5 : code; }
 
 }  // namespace
 
-void setErrorHandler(ErrorHandler handler) { activeHandler = handler; }
-ErrorHandler activeErrorHandler() { return activeHandler; }
+void setErrorHandler(ErrorHandler handler) { state.activeHandler = handler; }
+ErrorHandler activeErrorHandler() { return state.activeHandler; }
 
 void setFatalErrorHook(FatalErrorHook hook) { fatalErrorHook = hook; }
 
-FatalReportInProgress::FatalReportInProgress() { reportingFatal = true; }
-FatalReportInProgress::~FatalReportInProgress() { reportingFatal = false; }
+FatalReportInProgress::FatalReportInProgress() { state.reportingFatal = true; }
+FatalReportInProgress::~FatalReportInProgress() { state.reportingFatal = false; }
 
-void setCurrentLine(int line) { lineOfFailure = line; }
-int currentLine() { return lineOfFailure; }
+void setCurrentLine(int line) { state.lineOfFailure = line; }
+int currentLine() { return state.lineOfFailure; }
+
+void resetErrors() { state = {}; }
 
 ErrorAnswer raiseError(int code) {
   code = validCode(code);
-  if (reportingFatal) throw ProgramEnd{255};  // an error while the report is written
-  if (activeHandler == nullptr || handlerRunning) {
+  if (state.reportingFatal) throw ProgramEnd{255};  // an error while the report is written
+  if (state.activeHandler == nullptr || state.handlerRunning) {
     if (fatalErrorHook != nullptr) fatalErrorHook(code, currentLine());
     throw ProgramEnd{255};
   }
-  FlagGuard running(handlerRunning);
-  return activeHandler(code);
+  FlagGuard running(state.handlerRunning);
+  return state.activeHandler(code);
 }
 
 std::string_view errorMessage(int code) {

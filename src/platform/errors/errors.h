@@ -56,6 +56,10 @@ bool runStep(Step&& step) {
 void setCurrentLine(int line);
 int currentLine();
 
+// No handler, no handler running, line 0: the state at program start (the fatal
+// error hook stays installed).
+void resetErrors();
+
 // Thrown by the edit-time error handler to abandon the activity in progress; caught
 // only by the edit-loop driver, which continues at the edit-screen set-up.
 struct BackToEditMode {};

@@ -15,7 +15,11 @@
 
 namespace {
 
-std::string root = ".";  // the directory that names are relative to
+// The module's state; its default value is the state at program start.
+struct FileNamesState {
+  std::string root = ".";  // the directory that names are relative to
+};
+FileNamesState fileNames;
 
 constexpr std::string_view forbiddenCharacters = "\"+,:;<=>[]|";
 constexpr std::size_t baseLength = 8;
@@ -186,8 +190,9 @@ bool fieldsMatch(std::string_view pattern, std::string_view name) {
 
 }  // namespace
 
-void setFileRoot(std::string directory) { root = std::move(directory); }
-const std::string& fileRoot() { return root; }
+void setFileRoot(std::string directory) { fileNames.root = std::move(directory); }
+const std::string& fileRoot() { return fileNames.root; }
+void resetFileNames() { fileNames = {}; }
 
 int normaliseFileName(std::string_view name, std::string& normalised) {
   if (name.empty()) return 52;

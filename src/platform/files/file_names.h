@@ -10,6 +10,7 @@
 // The directory that names are relative to ("." by default).
 void setFileRoot(std::string directory);
 const std::string& fileRoot();
+void resetFileNames();  // the file root "." again
 
 // Normalises a typed name by the 8.3 rules, part by part; returns 0 and the
 // normalised name, or the error code the name raises (64, 68, 52).

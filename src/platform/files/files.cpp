@@ -46,12 +46,16 @@ struct OpenFile {
 
 // Plain storage: the table never moves, so abandonOpenFiles can work through it
 // without allocating (a signal handler may call it).
-std::array<OpenFile, maxOpenFiles> openFiles;
-FileFaultHook faultHook;
-unsigned temporaryCounter = 0;
+// The module's state; its default value is the state at program start.
+struct FileServicesState {
+  std::array<OpenFile, maxOpenFiles> openFiles;
+  FileFaultHook faultHook;
+  unsigned temporaryCounter = 0;
+};
+FileServicesState fileServices;
 
 int askFaultHook(FileOperation operation, const std::string& path) {
-  return faultHook ? faultHook(operation, path) : 0;
+  return fileServices.faultHook ? fileServices.faultHook(operation, path) : 0;
 }
 
 // The PC's code for a refused host call.
@@ -86,14 +90,14 @@ int openErrorCode(int error, bool fileExists) {
 bool writable(const std::string& path) { return ::access(path.c_str(), W_OK) == 0 || errno != EACCES; }
 
 OpenFile* findFile(int number) {
-  for (OpenFile& file : openFiles) {
+  for (OpenFile& file : fileServices.openFiles) {
     if (file.used && file.number == number) return &file;
   }
   return nullptr;
 }
 
 OpenFile* freeSlot() {
-  for (OpenFile& file : openFiles) {
+  for (OpenFile& file : fileServices.openFiles) {
     if (!file.used) return &file;
   }
   return nullptr;
@@ -140,7 +144,7 @@ std::string directoryOf(const std::string& path) {
 int createTemporary(const std::string& directory, std::string& temporaryPath, int& fd) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporaryPath = directory + "/.varnoke=" + std::to_string(::getpid()) + "=" +
-                    std::to_string(temporaryCounter++);
+                    std::to_string(fileServices.temporaryCounter++);
     fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) return 0;
     if (errno != EEXIST) return hostErrorCode(errno);
@@ -413,7 +417,7 @@ void deleteFile(std::string_view name) {
 bool fileIsOpen(int number) { return findFile(number) != nullptr; }
 
 void closeAllFiles() {
-  for (OpenFile& file : openFiles) {
+  for (OpenFile& file : fileServices.openFiles) {
     if (!file.used) continue;
     if (file.mode == FileMode::output) {
       // A save still open when the program ends was never finished: its temporary
@@ -428,10 +432,18 @@ void closeAllFiles() {
 }
 
 void abandonOpenFiles() {
-  for (OpenFile& file : openFiles) {
+  for (OpenFile& file : fileServices.openFiles) {
     if (file.used) dropFile(file);
   }
 }
 
 
-void setFileFaultHook(FileFaultHook hook) { faultHook = std::move(hook); }
+void setFileFaultHook(FileFaultHook hook) { fileServices.faultHook = std::move(hook); }
+
+void resetFileServices() {
+  // The hook first: one left by an earlier run must not see the abandon.
+  fileServices.faultHook = {};
+  abandonOpenFiles();
+  fileServices = {};
+  resetFileNames();
+}

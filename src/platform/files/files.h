@@ -38,6 +38,10 @@ void closeAllFiles();
 // and its target left untouched (going back to edit mode abandons a save).
 void abandonOpenFiles();
 
+// The state at program start: open files abandoned, no fault hook, the file root
+// ".".
+void resetFileServices();
+
 // The file root and the normalising of typed names are in file_names.h.
 
 // Fault injection for tests: the hook is asked before each host operation and

@@ -88,7 +88,7 @@ std::uint8_t eightBitLevel(std::uint8_t level) {
 // Rows of RGB triples, each after its filter byte 0 (none).
 Bytes scanLines() {
   const std::uint8_t* pixels = screenPixels();
-  const Palette& colours = palette();
+  const Palette& colours = display::palette();
   Bytes raw;
   raw.reserve(static_cast<std::size_t>(screenHeight) * (1 + 3 * screenWidth));
   for (int y = 0; y < screenHeight; ++y) {

@@ -16,72 +16,76 @@ constexpr std::size_t bufferCapacity = 64;
 constexpr double refreshMs = 1000.0 / 60.0;
 constexpr ShiftState heldShiftKeys = shiftBits::leftShift | shiftBits::rightShift;
 
-std::deque<KeyCode> buffer;
-ShiftState shiftState = 0;
-std::uint64_t keyDowns = 0;
-std::uint64_t shiftReads = 0;
-bool closePending = false;  // the user asked to close and went on with no key since
+// The module's state; its default value is the state at program start.
+struct KeyboardState {
+  std::deque<KeyCode> buffer;
+  ShiftState shiftState = 0;
+  std::uint64_t keyDowns = 0;
+  std::uint64_t shiftReads = 0;
+  bool closePending = false;  // the user asked to close and pressed no key since
 
-// What the previous readKey saw, so that a poll that can find nothing new blocks.
-bool previousPollEmpty = false;
-std::uint64_t changeCountAtPreviousPoll = 0;
-ShiftState shiftAtPreviousPoll = 0;
-std::uint64_t shiftReadsAtPreviousPoll = 0;
-// When the previous paced shift-state read returned.
-double previousPacedReadMs = -refreshMs;
+  // What the previous readKey saw, so that a poll that can find nothing new blocks.
+  bool previousPollEmpty = false;
+  std::uint64_t changeCountAtPreviousPoll = 0;
+  ShiftState shiftAtPreviousPoll = 0;
+  std::uint64_t shiftReadsAtPreviousPoll = 0;
+  // When the previous paced shift-state read returned.
+  double previousPacedReadMs = -refreshMs;
+};
+KeyboardState keyboard;
 
-bool shiftKeyHeld() { return (shiftState & heldShiftKeys) != 0; }
+bool shiftKeyHeld() { return (keyboard.shiftState & heldShiftKeys) != 0; }
 
 // Nothing can have changed for the program since its previous empty poll: it saw
 // the same screen and the same shift byte, and no Shift key makes it plot. A held
 // Shift counts only for a program that reads the shift byte between its polls (the
 // edit loop); a wait for a key alone (a dialog, the line input) gets nothing from it.
 bool pollWouldFindNothingNew() {
-  const bool shiftMakesItPlot = shiftKeyHeld() && shiftReads != shiftReadsAtPreviousPoll;
-  return previousPollEmpty && displayChangeCount() == changeCountAtPreviousPoll &&
-         shiftState == shiftAtPreviousPoll && !shiftMakesItPlot;
+  const bool shiftMakesItPlot = shiftKeyHeld() && keyboard.shiftReads != keyboard.shiftReadsAtPreviousPoll;
+  return keyboard.previousPollEmpty && displayChangeCount() == keyboard.changeCountAtPreviousPoll &&
+         keyboard.shiftState == keyboard.shiftAtPreviousPoll && !shiftMakesItPlot;
 }
 
 KeyCode takeKey() {
-  if (buffer.empty()) return {};
-  KeyCode key = std::move(buffer.front());
-  buffer.pop_front();
+  if (keyboard.buffer.empty()) return {};
+  KeyCode key = std::move(keyboard.buffer.front());
+  keyboard.buffer.pop_front();
   return key;
 }
 
 void waitForNextRefresh() {
-  const double remaining = previousPacedReadMs + refreshMs - host().nowMs();
-  if (remaining > 0) host().waitForEvents(static_cast<int>(std::ceil(remaining)));
-  previousPacedReadMs = host().nowMs();
+  const double remaining = keyboard.previousPacedReadMs + refreshMs - platform::host().nowMs();
+  if (remaining > 0) platform::host().waitForEvents(static_cast<int>(std::ceil(remaining)));
+  keyboard.previousPacedReadMs = platform::host().nowMs();
 }
 
 }  // namespace
 
 KeyCode readKey(CloseRequest close) {
   presentIfChanged();
-  host().pumpEvents();
-  const bool closeTaken = close == CloseRequest::asEscape && closePending;
-  if (buffer.empty() && !closeTaken && pollWouldFindNothingNew()) host().waitForEvents(-1);
+  platform::host().pumpEvents();
+  const bool closeTaken = close == CloseRequest::asEscape && keyboard.closePending;
+  if (keyboard.buffer.empty() && !closeTaken && pollWouldFindNothingNew()) platform::host().waitForEvents(-1);
   KeyCode key = takeKey();
   if (close == CloseRequest::ignore) {
-    closePending = false;
-  } else if (key.empty() && closePending) {
-    closePending = false;
+    keyboard.closePending = false;
+  } else if (key.empty() && keyboard.closePending) {
+    keyboard.closePending = false;
     key = keys::escape;
   }
-  previousPollEmpty = key.empty();
-  changeCountAtPreviousPoll = displayChangeCount();
-  shiftAtPreviousPoll = shiftState;
-  shiftReadsAtPreviousPoll = shiftReads;
+  keyboard.previousPollEmpty = key.empty();
+  keyboard.changeCountAtPreviousPoll = displayChangeCount();
+  keyboard.shiftAtPreviousPoll = keyboard.shiftState;
+  keyboard.shiftReadsAtPreviousPoll = keyboard.shiftReads;
   return key;
 }
 
 ShiftState readShiftState() {
   presentIfChanged();
-  host().pumpEvents();
+  platform::host().pumpEvents();
   if (shiftKeyHeld()) waitForNextRefresh();
-  ++shiftReads;
-  return shiftState;
+  ++keyboard.shiftReads;
+  return keyboard.shiftState;
 }
 
 KeyCode nextKey() {
@@ -92,36 +96,25 @@ KeyCode nextKey() {
 
 void waitForKeyPress() {
   presentIfChanged();
-  const std::uint64_t before = keyDowns;
-  while (keyDowns == before) host().waitForEvents(-1);
+  const std::uint64_t before = keyboard.keyDowns;
+  while (keyboard.keyDowns == before) platform::host().waitForEvents(-1);
 }
 
 void pushKey(const KeyCode& key) {
-  if (buffer.size() < bufferCapacity) buffer.push_back(key);
+  if (keyboard.buffer.size() < bufferCapacity) keyboard.buffer.push_back(key);
 }
 
-void setShiftState(ShiftState state) { shiftState = state; }
+void setShiftState(ShiftState byte) { keyboard.shiftState = byte; }
 void noteKeyDown() {
-  ++keyDowns;
-  closePending = false;  // the user went on with a key: the close request lapses
+  ++keyboard.keyDowns;
+  keyboard.closePending = false;  // the user went on with a key: the close request lapses
 }
-void requestClose() { closePending = true; }
-bool closeRequested() { return closePending; }
-ShiftState currentShiftState() { return shiftState; }
-bool keyWaiting() { return !buffer.empty(); }
-void clearKeyBuffer() { buffer.clear(); }
-std::uint64_t keyDownCount() { return keyDowns; }
-std::uint64_t shiftStateReads() { return shiftReads; }
+void requestClose() { keyboard.closePending = true; }
+bool closeRequested() { return keyboard.closePending; }
+ShiftState currentShiftState() { return keyboard.shiftState; }
+bool keyWaiting() { return !keyboard.buffer.empty(); }
+void clearKeyBuffer() { keyboard.buffer.clear(); }
+std::uint64_t keyDownCount() { return keyboard.keyDowns; }
+std::uint64_t shiftStateReads() { return keyboard.shiftReads; }
 
-void resetKeyboard() {
-  buffer.clear();
-  shiftState = 0;
-  keyDowns = 0;
-  shiftReads = 0;
-  closePending = false;
-  previousPollEmpty = false;
-  changeCountAtPreviousPoll = 0;
-  shiftAtPreviousPoll = 0;
-  shiftReadsAtPreviousPoll = 0;
-  previousPacedReadMs = -refreshMs;
-}
+void resetKeyboard() { keyboard = {}; }

@@ -108,7 +108,7 @@ void requestClose();                    // the user asked to close the window
 ShiftState currentShiftState();         // without pumping
 bool keyWaiting();
 void clearKeyBuffer();
-void resetKeyboard();                   // empty buffer, state 0 (tests)
+void resetKeyboard();                   // the state at program start: empty buffer, byte 0
 std::uint64_t keyDownCount();           // key-downs noted so far
 std::uint64_t shiftStateReads();        // readShiftState calls so far
 bool closeRequested();                  // a close request is pending

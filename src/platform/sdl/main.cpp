@@ -5,7 +5,7 @@
 
 int main() {
   SdlHost sdlHost;  // first: it blocks the stop signals before any thread starts
-  setHost(sdlHost);
+  platform::setHost(sdlHost);
   const int status = runProgram();
   sdlHost.shutDown();
   return status;

@@ -17,16 +17,16 @@ constexpr std::int16_t amplitude = 8000;
 void playTone(int frequency, double ticks) {
   if (!runStep([ticks] { return ticks < 0 ? 5 : 0; })) return;
   if (ticks == 0) {
-    host().stopSound();
+    platform::host().stopSound();
     return;
   }
-  host().waitForTones(maxTonesWaiting);
-  host().queueTone(frequency < lowestAudibleFrequency ? 0 : frequency, ticks * clockTickSeconds);
+  platform::host().waitForTones(maxTonesWaiting);
+  platform::host().queueTone(frequency < lowestAudibleFrequency ? 0 : frequency, ticks * clockTickSeconds);
 }
 
-void beep() {
-  host().waitForTones(1);
-  host().beep();
+void sound::beep() {
+  platform::host().waitForTones(1);
+  platform::host().beep();
 }
 
 void ToneSynth::queue(int frequency, double seconds) {

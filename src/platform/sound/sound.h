@@ -12,7 +12,9 @@ constexpr double clockTickSeconds = 65536.0 / 1193180.0;
 // 0 ticks stops the sound; negative ticks raise 5.
 void playTone(int frequency, double ticks);
 // Waits until all queued tones have sounded, then gives the standard beep.
+namespace sound {
 void beep();
+}  // namespace sound
 
 // A square-wave synthesiser over a queue of tones, for hosts that render samples.
 // Not thread-safe: the host guards it.
