@@ -9,6 +9,7 @@
 #include "panels/text_store.h"
 #include "platform/display/display.h"
 #include "platform/files/files.h"
+#include "sprite/edit_screen.h"
 
 namespace {
 
@@ -22,10 +23,6 @@ constexpr std::string_view dataKeyword = "DATA";
 constexpr int firstHeaderLine = 103;
 constexpr int headerLines = 11;
 constexpr int closingLine = 114;
-
-// The preview pixel of cell (0, 0); cell (x, y) is at (previewX + x, previewY + y).
-constexpr int previewX = 195;
-constexpr int previewY = 1;
 
 // A real value to an integer: to the nearest, halves to the even neighbour.
 std::int16_t roundToInteger(double value) {
@@ -66,8 +63,8 @@ void writeMergeFile(const Selection& selection) {
   const std::int16_t count = wordCount(selection);
   // wordCount + 2 zero words, held as their bytes; the block starts at word 0.
   std::vector<std::uint8_t> captureBuffer(4 * static_cast<std::size_t>(count + 2), 0);
-  captureBlock(previewX + selection.left, previewY + selection.top, previewX - 1 + selection.right,
-               previewY - 1 + selection.bottom, captureBuffer);
+  captureBlock(previewLeft + selection.left, previewTop + selection.top, previewLeft - 1 + selection.right,
+               previewTop - 1 + selection.bottom, captureBuffer);
 
   const std::string name = promptForFileName(mergeLabel);
   openFile(name, fileNumber, FileMode::output);

@@ -15,8 +15,6 @@ namespace {
 
 constexpr std::size_t maxLineLength = 255;
 constexpr std::size_t tabWidth = 8;
-constexpr int textAreaRows = 24;  // rows in which a line end advances or scrolls
-constexpr int cellSize = 8;
 constexpr char blank = ' ';
 constexpr const char* breakText = "*Break*";
 

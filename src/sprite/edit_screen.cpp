@@ -13,9 +13,6 @@ constexpr int backgroundAttribute = 8;
 constexpr int arrowAttribute = 0;
 constexpr int markerAttribute = 8;
 
-// Grid cell (x, y)'s preview pixel is at (195 + x, 1 + y).
-constexpr int previewLeft = 195;
-constexpr int previewTop = 1;
 
 // The colour bar: 32 swatches of 10 x 7 pixels along the bottom; swatch 20, under
 // the pointer arrow, shows the draw attribute.

@@ -13,6 +13,9 @@ void setEditTimeErrorHandler(ErrorHandler handler);
 // Pixels from one grid cell's grid line to the next: cell (x, y) is the 5 x 5
 // square at (6x + 1, 6y + 1).
 constexpr int cellPitch = 6;
+// The preview: grid cell (x, y)'s pixel is at (previewLeft + x, previewTop + y).
+constexpr int previewLeft = 195;
+constexpr int previewTop = 1;
 
 void setUpEditScreen();
 void drawCell(int x, int y);

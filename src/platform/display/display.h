@@ -18,11 +18,25 @@ constexpr int screenHeight = 200;
 constexpr int graphicsColumns = 40;
 constexpr int textColumns = 80;
 constexpr int textRows = 25;
+// Text rows 1..24 form the text area in which line ends advance and scroll; a
+// character cell is 8 x 8 pixels.
+constexpr int textAreaRows = 24;
+constexpr int cellSize = 8;
+// The display's refresh period: polls while a Shift key is held are paced to it,
+// and a frame handed to a host waits no longer than it to be shown.
+constexpr double refreshMs = 1000.0 / 60.0;
 
 struct PaletteEntry {
   std::uint8_t red, green, blue;  // 6-bit levels, 0..63
   bool operator==(const PaletteEntry&) const = default;
 };
+
+// A 6-bit palette level (0..63, more counts as 63) on the 8-bit scale: v * 255 / 63,
+// rounded; for the hosts and the picture files.
+constexpr std::uint8_t eightBitLevel(int sixBit) {
+  const int v = sixBit < 0 ? 0 : (sixBit > 63 ? 63 : sixBit);
+  return static_cast<std::uint8_t>((v * 255 + 31) / 63);
+}
 using Palette = std::array<PaletteEntry, 256>;
 
 enum class ScreenMode { none, graphics, text };

@@ -9,10 +9,6 @@
 
 namespace display {
 
-// Text rows 1..24 form the text area in which line ends advance and scroll.
-constexpr int textAreaRows = 24;
-constexpr int cellSize = 8;
-
 // The State record, pixelRow, noteChange and fillRows are in display_fast_paths.h,
 // which display.h includes.
 

@@ -28,13 +28,13 @@ constexpr std::array<std::uint64_t, 256> makeRowMasks() {
 
 // Every glyph of the font as its eight row masks, so that a character's cell is eight
 // loads, ANDs with the ink and stores, and nothing else.
-using GlyphRows = std::array<std::array<std::uint64_t, display::cellSize>, 256>;
+using GlyphRows = std::array<std::array<std::uint64_t, cellSize>, 256>;
 GlyphRows makeGlyphRows() {
   constexpr std::array<std::uint64_t, 256> rowMasks = makeRowMasks();
   const auto& font = font8x8();
   GlyphRows rows{};
   for (std::size_t code = 0; code < rows.size(); ++code) {
-    for (std::size_t y = 0; y < display::cellSize; ++y) rows[code][y] = rowMasks[font[code * display::cellSize + y]];
+    for (std::size_t y = 0; y < cellSize; ++y) rows[code][y] = rowMasks[font[code * cellSize + y]];
   }
   return rows;
 }
@@ -56,15 +56,15 @@ struct TextTarget {
 // in locals, where the compiler holds it in registers between the pixel stores.
 void drawRun(const TextCursor& at, std::string_view run) {
   const std::uint64_t ink = 0x0101010101010101ull * static_cast<std::uint8_t>(state.foreground);
-  std::uint8_t* cell = display::pixelRow((at.row - 1) * display::cellSize) + (at.column - 1) * display::cellSize;
+  std::uint8_t* cell = display::pixelRow((at.row - 1) * cellSize) + (at.column - 1) * cellSize;
   for (const char c : run) {
     const auto& glyph = glyphRows[static_cast<unsigned char>(c)];
 #pragma GCC unroll 8
-    for (int y = 0; y < display::cellSize; ++y) {
+    for (int y = 0; y < cellSize; ++y) {
       const std::uint64_t line = glyph[static_cast<std::size_t>(y)] & ink;
       std::memcpy(cell + y * screenWidth, &line, sizeof line);
     }
-    cell += display::cellSize;
+    cell += cellSize;
   }
 }
 
@@ -81,21 +81,21 @@ void putRun(const TextCursor& at, std::string_view run, TextTarget& target) {
 // Moves text rows 2..24 up by one row and blanks row 24; row 25 stays.
 void scrollTextArea(const TextTarget& target) {
   if (target.graphics) {
-    constexpr int rowBytes = display::cellSize * screenWidth;
-    std::memmove(display::pixelRow(0), display::pixelRow(display::cellSize), (display::textAreaRows - 1) * rowBytes);
-    std::memset(display::pixelRow((display::textAreaRows - 1) * display::cellSize), 0, rowBytes);
+    constexpr int rowBytes = cellSize * screenWidth;
+    std::memmove(display::pixelRow(0), display::pixelRow(cellSize), (textAreaRows - 1) * rowBytes);
+    std::memset(display::pixelRow((textAreaRows - 1) * cellSize), 0, rowBytes);
   } else {
     char* model = state.textModel.data();
-    std::memmove(model, model + textColumns, (display::textAreaRows - 1) * textColumns);
-    std::memset(model + (display::textAreaRows - 1) * textColumns, ' ', textColumns);
+    std::memmove(model, model + textColumns, (textAreaRows - 1) * textColumns);
+    std::memset(model + (textAreaRows - 1) * textColumns, ' ', textColumns);
   }
 }
 
 // Column 1 of the next row; from row 24 or 25 the text area scrolls instead.
 void lineEnd(TextCursor& at, TextTarget& target) {
-  if (at.row >= display::textAreaRows) {
+  if (at.row >= textAreaRows) {
     scrollTextArea(target);
-    at.row = display::textAreaRows;
+    at.row = textAreaRows;
   } else {
     ++at.row;
   }

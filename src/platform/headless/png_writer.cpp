@@ -79,11 +79,6 @@ Bytes storedZlib(const Bytes& raw) {
   return out;
 }
 
-// A 6-bit level as an 8-bit one, rounded.
-std::uint8_t eightBitLevel(std::uint8_t level) {
-  const unsigned v = level > 63 ? 63u : level;
-  return static_cast<std::uint8_t>((v * 255 + 31) / 63);
-}
 
 // Rows of RGB triples, each after its filter byte 0 (none).
 Bytes scanLines() {

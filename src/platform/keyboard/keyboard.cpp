@@ -12,8 +12,6 @@ namespace {
 // A PC buffer holds 15 keys; this one is generous so that a burst typed ahead is
 // never lost, yet bounded against a host that floods it.
 constexpr std::size_t bufferCapacity = 64;
-// Polls while a Shift key is held are paced to the display refresh.
-constexpr double refreshMs = 1000.0 / 60.0;
 constexpr ShiftState heldShiftKeys = shiftBits::leftShift | shiftBits::rightShift;
 
 // The module's state; its default value is the state at program start.

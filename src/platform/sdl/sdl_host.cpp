@@ -18,8 +18,6 @@
 namespace {
 
 constexpr int startScale = 3;
-// A frame handed over waits at most this long for the program to block (a display refresh).
-constexpr double refreshMs = 1000.0 / 60.0;
 // The most bands of changed rows sent apart in one present.
 constexpr int maxBands = 8;
 constexpr const char* windowTitle = "Varnoke";

@@ -39,11 +39,6 @@ class LatencyLog {
   std::vector<Record> records_;
 };
 
-// A 6-bit palette level (0..63) on the 8-bit scale: v * 255 / 63, rounded.
-constexpr std::uint8_t eightBitLevel(int sixBit) {
-  return static_cast<std::uint8_t>((sixBit * 255 + 31) / 63);
-}
-
 class SdlHost final : public Host {
  public:
   SdlHost();
