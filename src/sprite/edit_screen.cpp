@@ -47,25 +47,29 @@ void paintCell(int x, int y, int value) {
   setPixel(previewLeft + x, previewTop + y, value);
 }
 
-// The loops over every cell go column after column (x outside, y inside), and look
-// for the observer once: without one (always, outside tests) a cell costs only its own
-// stores, which inline drawing makes a handful of plain stores.
+// Cell (x, y) drawn in `value`, after a word to `observer` if there is one. The
+// loops over every cell take the observer into a local once: the picture's byte
+// stores could alias any variable, so a test of the module's field would load it
+// again after every store; a local costs one branch, always taken the same way.
+[[gnu::noinline, gnu::cold]] void tellObserver(DrawCellObserver observer, int x, int y) { observer(x, y); }
+
+inline void drawCellIn(DrawCellObserver observer, int x, int y, int value) {
+  if (observer != nullptr) [[unlikely]] tellObserver(observer, x, y);
+  paintCell(x, y, value);
+}
+
+// The loops over every cell go column after column (x outside, y inside).
 
 // Every cell drawn from the grid as it stands. A cell's value is read before the cell
 // above it is drawn, so that the read does not queue behind that drawing's stores.
 void drawEveryCell() {
-  if (editScreen.drawCellObserver) {
-    for (int x = 0; x < gridSize; ++x) {
-      for (int y = 0; y < gridSize; ++y) drawCell(x, y);
-    }
-    return;
-  }
+  const DrawCellObserver observer = editScreen.drawCellObserver;
   for (int x = 0; x < gridSize; ++x) {
     int next = editor.spriteGrid.at(x, 0);
     for (int y = 0; y < gridSize; ++y) {
       const int value = next;
       if (y + 1 < gridSize) next = editor.spriteGrid.at(x, y + 1);
-      paintCell(x, y, value);
+      drawCellIn(observer, x, y, value);
     }
   }
 }
@@ -101,26 +105,15 @@ void setUpEditScreen() {
 
 void setDrawCellObserver(DrawCellObserver observer) { editScreen.drawCellObserver = observer; }
 
-void drawCell(int x, int y) {
-  if (editScreen.drawCellObserver) editScreen.drawCellObserver(x, y);
-  paintCell(x, y, editor.spriteGrid.at(x, y));
-}
+void drawCell(int x, int y) { drawCellIn(editScreen.drawCellObserver, x, y, editor.spriteGrid.at(x, y)); }
 
 // Each cell written, then drawn: with the value at hand, the drawing reads nothing.
 void fillAllCells(std::int16_t value) {
-  if (editScreen.drawCellObserver) {
-    for (int x = 0; x < gridSize; ++x) {
-      for (int y = 0; y < gridSize; ++y) {
-        editor.spriteGrid.at(x, y) = value;
-        drawCell(x, y);
-      }
-    }
-    return;
-  }
+  const DrawCellObserver observer = editScreen.drawCellObserver;
   for (int x = 0; x < gridSize; ++x) {
     for (int y = 0; y < gridSize; ++y) {
       editor.spriteGrid.at(x, y) = value;
-      paintCell(x, y, value);
+      drawCellIn(observer, x, y, value);
     }
   }
 }
