@@ -117,33 +117,23 @@ TEST_F(TextStoreTest, MergeFileHeaderAndClosingLine) {
   EXPECT_EQ(line(114), rule);
 }
 
-TEST_F(TextStoreTest, ErrorTableRowsInOrder) {
+// The error panel's table and the platform's messages (the fatal report's) are two
+// tables of one set of messages: every code of the panel's rows but the last, the
+// "Internal error" row that ends every lookup, has the same message in both, and a
+// code the platform has no message for is an "Unprintable error".
+TEST_F(TextStoreTest, ThePanelsErrorRowsAndThePlatformsMessagesAgree) {
   const std::vector<TableLine> lines = readWholeTable();
-  struct Row {
-    int code;
-    const char* message;
-  };
-  const Row rows[] = {
-      {52, "Bad file name or number"}, {53, "File not found"},
-      {54, "Bad file mode"},           {5, "Illegal function call"},
-      {55, "File already open"},       {6, "Overflow"},
-      {7, "Out of memory"},            {57, "Device I/O error"},
-      {61, "Disk full"},               {62, "Input past end of file"},
-      {64, "Bad file name"},           {14, "Out of string space"},
-      {67, "Too many files"},          {68, "Device unavailable"},
-      {70, "Permission denied"},       {71, "Disk not ready"},
-      {72, "Disk-media error"},        {75, "Path/File access error"},
-      {76, "Path not found"},          {51, "Internal error"},
-  };
-  int n = firstErrorRow;
-  for (const Row& row : rows) {
+  const TableLine& last = lines[static_cast<std::size_t>(lastErrorRow - 1)];
+  EXPECT_EQ(last.text, "Internal error");
+  std::vector<int> codes;
+  for (int n = firstErrorRow; n < lastErrorRow; ++n) {
     const TableLine& line = lines[static_cast<std::size_t>(n - 1)];
     ASSERT_TRUE(line.code.has_value()) << "line " << n;
-    EXPECT_EQ(*line.code, row.code) << "line " << n;
-    EXPECT_EQ(line.text, row.message) << "line " << n;
-    ++n;
+    EXPECT_EQ(errorMessage(*line.code), line.text) << "code " << *line.code << " on line " << n;
+    codes.push_back(*line.code);
   }
-  EXPECT_EQ(n, lastErrorRow + 1);
+  EXPECT_EQ(codes.size(), 19u);
+  for (const int unknown : {1, 3, 51, 100, 255}) EXPECT_EQ(errorMessage(unknown), "Unprintable error") << unknown;
 }
 
 TEST_F(TextStoreTest, ExitTextIsTheLastElevenLines) {

@@ -1016,4 +1016,18 @@ TEST_F(Display, WritePixelChangesThePictureAndIgnoresPointsOffTheScreen) {
   EXPECT_EQ(countPixels(42), 1);
 }
 
+TEST_F(Display, WithNoDisplayTheGraphicsScreenCannotBeOpened) {
+  setTextMode();
+  raisedCodes.clear();
+  host_.setDisplayAvailable(false);
+  setGraphicsMode();
+  EXPECT_EQ(raisedCodes, std::vector<int>{5});
+  EXPECT_FALSE(host_.graphicsOpen);
+  EXPECT_NE(screenMode(), ScreenMode::graphics);
+
+  host_.setDisplayAvailable(true);
+  setGraphicsMode();
+  EXPECT_TRUE(host_.graphicsOpen);
+}
+
 }  // namespace
