@@ -204,8 +204,7 @@ TEST_F(EditorTest, TheWholeEditScreenAfterTheFirstSetUpAndPass) {
   for (int i = 0; i < 32; ++i) paint(expected, 10 * i, 193, 10 * i + 9, 199, bar[i]);
 
   const std::string diff = differences(expected);
-  if (!diff.empty()) writeScreenPng(::testing::TempDir() + "edit_screen_actual.png");
-  EXPECT_EQ(diff, "");
+  EXPECT_EQ(diff, "") << "the screen is in " << writeFailedScreen();
 
   EXPECT_EQ(positionReadout(), "X=1  Y=1 ");
   EXPECT_EQ(cellReadout(), " 0   ");

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "../shell/program_run.h"
 #include "platform/files/files.h"
+#include "support/program_run.h"
 
 // The cells every test starts from: distinct along rows and columns, so that a
 // swap of x and y or a cell written in the wrong place shows; none is 0.

@@ -88,11 +88,7 @@ void expectShape(const std::vector<RowSpan>& shape, std::uint8_t inside, std::ui
                       << int{want};
     }
   }
-  if (wrong > 0) {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string png = std::string(test->name()) + ".png";
-    if (writeScreenPng(png)) ADD_FAILURE() << wrong << " pixels differ; the screen is in " << png;
-  }
+  if (wrong > 0) ADD_FAILURE() << wrong << " pixels differ; the screen is in " << writeFailedScreen();
 }
 
 // The cell at text row `row`, column `column` shows `code` in `ink` on attribute 0.

@@ -8,10 +8,10 @@
 #include "panels/side_panel.h"
 #include "platform/display/display.h"
 #include "platform/files/files.h"
-#include "program_run.h"
 #include "shell/startup.h"
 #include "sprite/editor_state.h"
 #include "support/merge_file_text.h"
+#include "support/program_run.h"
 
 namespace {
 

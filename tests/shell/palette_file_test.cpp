@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/display/display.h"
-#include "program_run.h"
+#include "support/program_run.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include "platform/errors/errors.h"
 #include "platform/files/files.h"
 #include "platform/keyboard/keyboard.h"
-#include "program_run.h"
 #include "shell/palette_file.h"
 #include "shell/startup.h"
 #include "sprite/edit_screen.h"
 #include "sprite/editor_state.h"
 #include "support/headless_test.h"
+#include "support/program_run.h"
 
 namespace {
 

@@ -12,3 +12,13 @@ void HeadlessTest::SetUp() {
 }
 
 void HeadlessTest::TearDown() { resetProgramState(); }
+
+std::string writeFailedScreen() {
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(test->test_suite_name()) + "." + test->name();
+  for (char& c : name) {
+    if (c == '/') c = '_';  // parameterised tests
+  }
+  const std::string path = ::testing::TempDir() + name + ".png";
+  return writeScreenPng(path) ? path : std::string();
+}

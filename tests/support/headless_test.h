@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/headless/headless_host.h"
 
 class HeadlessTest : public ::testing::Test {
@@ -13,3 +15,8 @@ class HeadlessTest : public ::testing::Test {
 
   HeadlessHost host_;
 };
+
+// Writes the screen as a PNG file for a failed picture check, into the test's
+// temporary directory (never the working directory), named after the test; returns
+// its path, or an empty string when it could not be written.
+std::string writeFailedScreen();

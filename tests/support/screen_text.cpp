@@ -1,8 +1,11 @@
 // Screen text read back through the font.
 #include "support/screen_text.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "platform/display/display.h"
 
@@ -20,17 +23,53 @@ bool cellShows(int row, int column, char c, int foreground) {
   return true;
 }
 
+namespace {
+
+constexpr int cell = 8;
+
+// The character of 32..126 whose font shape the cell's non-zero pixels make, if any.
+std::optional<char> glyphAt(int row, int column) {
+  std::array<std::uint8_t, cell> bits{};
+  for (int y = 0; y < cell; ++y) {
+    for (int x = 0; x < cell; ++x) {
+      if (pixelAt((column - 1) * cell + x, (row - 1) * cell + y) != 0) {
+        bits[static_cast<std::size_t>(y)] |= static_cast<std::uint8_t>(0x80 >> x);
+      }
+    }
+  }
+  for (int c = 32; c < 127; ++c) {
+    if (std::equal(bits.begin(), bits.end(), font8x8().begin() + c * cell)) return static_cast<char>(c);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::string screenText(int row, int column, int length, int foreground) {
   std::string text;
   for (int k = 0; k < length; ++k) {
-    char found = unreadableCell;
-    for (int c = 32; c < 127; ++c) {
-      if (cellShows(row, column + k, static_cast<char>(c), foreground)) {
-        found = static_cast<char>(c);
-        break;
-      }
-    }
-    text += found;
+    const std::optional<char> glyph = glyphAt(row, column + k);
+    const int ink = inkAttribute(row, column + k, 1);
+    text += glyph && (ink == foreground || ink == -1) ? *glyph : unreadableCell;
   }
   return text;
+}
+
+std::string screenText(int row, int column, int length) {
+  std::string text;
+  for (int k = 0; k < length; ++k) text += glyphAt(row, column + k).value_or('?');
+  return text;
+}
+
+int inkAttribute(int row, int column, int length) {
+  int found = -1;
+  for (int y = (row - 1) * cell; y < row * cell; ++y) {
+    for (int x = (column - 1) * cell; x < (column - 1 + length) * cell; ++x) {
+      const int a = pixelAt(x, y);
+      if (a == 0) continue;
+      if (found == -1) found = a;
+      if (a != found) return -2;
+    }
+  }
+  return found;
 }

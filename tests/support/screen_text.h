@@ -11,5 +11,14 @@ constexpr char unreadableCell = '\x01';
 bool cellShows(int row, int column, char c, int foreground);
 
 // The `length` characters from text row `row`, column `column`, as drawn in
-// `foreground` (which must not be 0, or every glyph would look like a blank).
+// `foreground` (which must not be 0, or every glyph would look like a blank): a
+// cell in another attribute, or one that holds no glyph, reads as unreadableCell.
 std::string screenText(int row, int column, int length, int foreground);
+
+// The same cells read in whatever attribute they are drawn: '?' for a cell that
+// holds no glyph.
+std::string screenText(int row, int column, int length);
+
+// The one attribute that the glyph pixels of those cells have; -1 when they have
+// none, -2 when they differ.
+int inkAttribute(int row, int column, int length);

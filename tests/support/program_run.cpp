@@ -1,6 +1,6 @@
 // Running the whole program on the headless host, and reading back its picture,
 // terminal and files.
-#include "program_run.h"
+#include "support/program_run.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -66,51 +66,6 @@ void installFault(CountedFault& fault) {
   setFileFaultHook([hook = faultAt(fault)](FileOperation operation, std::string_view path) {
     return startUp.stage == editingStage ? hook(operation, path) : 0;
   });
-}
-
-namespace {
-
-constexpr int cell = 8;
-
-// The glyph pixels of one text cell as the font's 8 row bytes.
-std::array<std::uint8_t, cell> cellBits(int row, int column) {
-  std::array<std::uint8_t, cell> bits{};
-  for (int y = 0; y < cell; ++y) {
-    for (int x = 0; x < cell; ++x) {
-      if (pixelAt((column - 1) * cell + x, (row - 1) * cell + y) != 0) {
-        bits[static_cast<std::size_t>(y)] |= static_cast<std::uint8_t>(0x80 >> x);
-      }
-    }
-  }
-  return bits;
-}
-
-char glyphOf(const std::array<std::uint8_t, cell>& bits) {
-  for (int c = 32; c < 127; ++c) {
-    if (std::equal(bits.begin(), bits.end(), font8x8().begin() + c * cell)) return static_cast<char>(c);
-  }
-  return '?';
-}
-
-}  // namespace
-
-std::string screenText(int row, int column, int length) {
-  std::string text;
-  for (int i = 0; i < length; ++i) text += glyphOf(cellBits(row, column + i));
-  return text;
-}
-
-int inkAttribute(int row, int column, int length) {
-  int found = -1;
-  for (int y = (row - 1) * cell; y < row * cell; ++y) {
-    for (int x = (column - 1) * cell; x < (column - 1 + length) * cell; ++x) {
-      const int a = pixelAt(x, y);
-      if (a == 0) continue;
-      if (found == -1) found = a;
-      if (a != found) return -2;
-    }
-  }
-  return found;
 }
 
 std::vector<std::string> terminalLines(const std::string& terminal) {

@@ -13,6 +13,7 @@
 #include "platform/keyboard/keyboard.h"
 #include "support/counted_fault.h"
 #include "support/headless_test.h"
+#include "support/screen_text.h"
 #include "support/script.h"
 
 class ProgramRun : public HeadlessTest {
@@ -40,12 +41,6 @@ constexpr int editingStage = 10;
 // start-up's palette file) are not counted.
 void installFault(CountedFault& fault);
 
-// The characters in `length` text cells from (row, column) of the graphics screen,
-// read back from the picture through the font: '?' for a cell that holds no glyph.
-std::string screenText(int row, int column, int length);
-// The one attribute that the glyph pixels of those cells have; -1 when they have
-// none, -2 when they differ.
-int inkAttribute(int row, int column, int length);
 
 // The terminal's output cut at its line ends (a last piece without one is kept).
 std::vector<std::string> terminalLines(const std::string& terminal);
