@@ -17,21 +17,8 @@
 
 namespace fs = std::filesystem;
 
-std::vector<int> DialogTest::raised;
-HandlerAnswer DialogTest::answer = HandlerAnswer::stop;
-
 namespace {
 
-ErrorAnswer recordingHandler(int code) {
-  DialogTest::raised.push_back(code);
-  if (DialogTest::answer == HandlerAnswer::stop) throw ErrorRaised{code};
-  // What the error panel leaves before a retry: its own panel read from label 2000,
-  // then help page 1, so the read cursor stands behind the first help page.
-  sidePanel.helpPage = 4;
-  restartAt(2000);
-  showHelpPage();
-  return ErrorAnswer::retry;
-}
 
 bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char p, char q) {
@@ -47,9 +34,8 @@ void DialogTest::SetUp() {
   ASSERT_NE(mkdtemp(pattern), nullptr);
   root_ = pattern;
   setFileRoot(root_.string());
-  raised.clear();
-  answer = HandlerAnswer::stop;
-  setEditTimeErrorHandler(&recordingHandler);
+  stopAtErrors();
+  setEditTimeErrorHandler(&recordAndReply);
   setGraphicsMode();
   for (int x = 0; x < gridSize; ++x) {
     for (int y = 0; y < gridSize; ++y) editor.spriteGrid.at(x, y) = static_cast<std::int16_t>(patternAt(x, y));
@@ -104,8 +90,8 @@ void DialogTest::writeRootFile(std::string_view name, const std::vector<std::uin
 }
 
 bool DialogTest::opens(std::string_view name) {
-  const HandlerAnswer saved = answer;
-  answer = HandlerAnswer::stop;
+  const ErrorReplies saved = errorReplies;
+  errorReplies.reply = Reply::stop;
   bool opened = true;
   try {
     openFile(name, 1, FileMode::input);
@@ -113,7 +99,7 @@ bool DialogTest::opens(std::string_view name) {
   } catch (const ErrorRaised&) {
     opened = false;
   }
-  answer = saved;
+  errorReplies = saved;
   return opened;
 }
 
@@ -166,4 +152,20 @@ std::vector<std::string> splitCrLf(const std::string& text) {
     lines.push_back(text.substr(start, end - start));
   if (start != text.size()) lines.push_back(text.substr(start));  // a last line without its end
   return lines;
+}
+
+void stopAtErrors() {
+  resetErrorRecording();
+  errorReplies.reply = Reply::stop;
+}
+
+void helpAndRetryAtErrors() {
+  errorReplies.reply = Reply::retry;
+  // What the error panel leaves before a retry: its own panel read from label 2000,
+  // then help page 1, so the read cursor stands behind the first help page.
+  errorReplies.beforeRetry = [] {
+    sidePanel.helpPage = 4;
+    restartAt(2000);
+    showHelpPage();
+  };
 }

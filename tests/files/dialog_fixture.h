@@ -15,20 +15,9 @@
 #include "platform/keyboard/keyboard.h"
 #include "support/headless_test.h"
 #include "support/merge_file_text.h"
+#include "support/recorded_errors.h"
 #include "support/screen_text.h"
 #include "support/script.h"
-
-// Thrown by the recording error handler in place of the real recovery's answers,
-// so that a test sees where the error stopped the dialog.
-struct ErrorRaised {
-  int code;
-};
-
-// How the recording handler answers after it has noted the code.
-enum class HandlerAnswer {
-  stop,          // throws ErrorRaised
-  helpAndRetry,  // shows a help page, as the error panel's retry does, then retries
-};
 
 struct Cell {
   int x, y, value;
@@ -36,10 +25,6 @@ struct Cell {
 
 class DialogTest : public HeadlessTest {
  public:
-  // What the recording error handler has seen, and how it answers.
-  static std::vector<int> raised;
-  static HandlerAnswer answer;
-
   // The value every cell holds at the start: distinct along rows and columns, so
   // that a swap of x and y or of the two orders shows.
   static int patternAt(int x, int y) { return (7 * x + 11 * y + 1) % 256; }
@@ -74,3 +59,8 @@ class DialogTest : public HeadlessTest {
 
 // The lines of `text` without their CR LF ends.
 std::vector<std::string> splitCrLf(const std::string& text);
+
+// The recording handler's answers for the dialogs: stop (throws ErrorRaised, the
+// default), or show a help page as the error panel's retry does, then retry.
+void stopAtErrors();
+void helpAndRetryAtErrors();

@@ -78,7 +78,7 @@ TEST_F(LoadDialogTest, PlacementStaysInsideTheGridAndLoadsWhereItEnds) {
     Script script = Script().key(keys::f3).line("sprite");
     script.then(c.keys);
     run(script);
-    EXPECT_TRUE(raised.empty());
+    EXPECT_TRUE(raisedCodes.empty());
     EXPECT_EQ(editor.spriteGrid.cells, loadedAt(c.w, c.h, c.left, c.top).cells);
     EXPECT_TRUE(screenShowsGrid());
     EXPECT_TRUE(gridLinesShowNoOutline());
@@ -126,7 +126,7 @@ TEST_F(LoadDialogTest, EmptySpriteChangesNothingButStillIsPlaced) {
     run(Script(placing).key(keys::enter));
     EXPECT_TRUE(gridLinesShowNoOutline());
     EXPECT_EQ(editor.spriteGrid.cells, before.cells);
-    EXPECT_TRUE(raised.empty());
+    EXPECT_TRUE(raisedCodes.empty());
   }
 }
 
@@ -151,7 +151,7 @@ TEST_F(LoadDialogTest, ShortFileLoadsZerosAndBytesPastTheSpriteAreIgnored) {
     run(script);
     const int top = whole ? 0 : 1;
     EXPECT_EQ(editor.spriteGrid.cells, loadedAt(c.w, c.h, 0, top, c.cells).cells);
-    EXPECT_TRUE(raised.empty());
+    EXPECT_TRUE(raisedCodes.empty());
   }
   // A 2 x 2 header followed by more bytes: only the first four cells are taken.
   TearDown();
@@ -166,7 +166,7 @@ TEST_F(LoadDialogTest, ShortFileLoadsZerosAndBytesPastTheSpriteAreIgnored) {
 TEST_F(LoadDialogTest, MissingFileRaises53AndCreatesNothing) {
   const SpriteGrid before = editor.spriteGrid;
   run(Script().key(keys::f3).line("nosuch"));
-  EXPECT_EQ(raised, std::vector<int>{53});
+  EXPECT_EQ(raisedCodes, std::vector<int>{53});
   EXPECT_TRUE(filesInRoot().empty());
   EXPECT_EQ(editor.spriteGrid.cells, before.cells);
 }
@@ -193,7 +193,7 @@ TEST_F(LoadDialogTest, DialogsLeaveTheCursorAndTheDrawAttribute) {
     EXPECT_EQ(editor.cursorX, 2);
     EXPECT_EQ(editor.cursorY, 1);
     EXPECT_EQ(editor.drawAttribute, 3);
-    EXPECT_TRUE(raised.empty());
+    EXPECT_TRUE(raisedCodes.empty());
   }
 }
 
@@ -215,12 +215,12 @@ TEST_F(LoadDialogTest, RetriedStepStillShowsThePlacementPanel) {
     TearDown();
     SetUp();
     writeRootFile("S16.SPR", sprFile(16, 8));
-    answer = HandlerAnswer::helpAndRetry;
+    helpAndRetryAtErrors();
     CountedFault fault{c.operation, c.which, 57};
     setFileFaultHook(faultAt(fault));
     const Script placing = Script().key(keys::f3).line("s16").key(keys::right);
     run(placing);  // ends while placing
-    EXPECT_EQ(raised, std::vector<int>{57});
+    EXPECT_EQ(raisedCodes, std::vector<int>{57});
     EXPECT_EQ(screenText(7, 26, 14, 8), "    load      ");
     EXPECT_EQ(screenText(9, 26, 14, 8), " Use cursor   ");
     EXPECT_EQ(screenText(15, 26, 14, 8), " return.      ");
@@ -228,11 +228,11 @@ TEST_F(LoadDialogTest, RetriedStepStillShowsThePlacementPanel) {
 
     // The same again to the end: the sprite lands where the placement ended.
     abandonOpenFiles();
-    raised.clear();
+    raisedCodes.clear();
     fault = CountedFault{c.operation, c.which, 57};
     const SpriteGrid before = editor.spriteGrid;
     run(Script(placing).key(keys::enter));
-    EXPECT_EQ(raised, std::vector<int>{57});
+    EXPECT_EQ(raisedCodes, std::vector<int>{57});
     SpriteGrid expected = before;
     for (int x = 0; x < 16; ++x) {
       for (int y = 0; y < 8; ++y) expected.at(1 + x, y) = static_cast<std::int16_t>(spriteAt(x, y));

@@ -88,7 +88,7 @@ TEST_F(MergeFileTest, WorkedExamplesByteForByte) {
     paint(c.cells);
     saveMerge(c.left, c.top, c.right, c.bottom, "EXAMPLE");
     EXPECT_EQ(fileText("EXAMPLE"), mergeFileWith(c.lines));
-    EXPECT_TRUE(raised.empty());
+    EXPECT_TRUE(raisedCodes.empty());
   }
 }
 
@@ -178,7 +178,7 @@ TEST_F(MergeFileTest, ReplacesAnExistingFileWholeAndSavesTheSameTwice) {
 
 TEST_F(MergeFileTest, EmptyNameIsRefusedAtTheOpen) {
   run(Script().key(keys::f2).key(keys::enter).key(keys::f5).key(keys::enter));
-  EXPECT_EQ(raised, std::vector<int>{52});
+  EXPECT_EQ(raisedCodes, std::vector<int>{52});
   EXPECT_TRUE(filesInRoot().empty());
 }
 
@@ -213,11 +213,11 @@ TEST_F(MergeFileTest, RetriedStepKeepsTheHeaderAndClosingLines) {
     TearDown();
     SetUp();
     paint(cells);
-    answer = HandlerAnswer::helpAndRetry;
+    helpAndRetryAtErrors();
     CountedFault fault{c.operation, c.which, 61};
     setFileFaultHook(faultAt(fault));
     run(save);
-    EXPECT_EQ(raised, std::vector<int>{61});
+    EXPECT_EQ(raisedCodes, std::vector<int>{61});
     EXPECT_EQ(fileText("R"), mergeFileWith(twoByTwoLines));
   }
 }

@@ -127,7 +127,7 @@ TEST_F(SaveDialogTest, EveryWayOutErasesTheOutlineAndLeavesTheSprite) {
       for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     }
     EXPECT_EQ(written, c.files);
-    EXPECT_TRUE(raised.empty());
+    EXPECT_TRUE(raisedCodes.empty());
   }
 }
 
@@ -151,7 +151,7 @@ TEST_F(SaveDialogTest, PromptClearsThePanelBelowTheHeadingAndShowsTheFormat) {
     for (int row : {10, 11, 13, 15, 16, 17, 18, 19, 20, 21, 22}) {
       EXPECT_EQ(screenText(row, 26, 13, 15), std::string(13, ' ')) << "row " << row;
     }
-    EXPECT_TRUE(raised.empty());
+    EXPECT_TRUE(raisedCodes.empty());
   }
 }
 

@@ -59,7 +59,7 @@ TEST_F(SprFileTest, SelectionIsWrittenColumnByColumn) {
     paint(c.cells);
     saveSpr(c.left, c.top, c.right, c.bottom, "CASE");
     EXPECT_EQ(fileBytes("CASE.SPR"), c.bytes);
-    EXPECT_TRUE(raised.empty());
+    EXPECT_TRUE(raisedCodes.empty());
   }
 }
 
@@ -77,7 +77,7 @@ TEST_F(SprFileTest, WholeGridIs1026BytesAndLoadsBackWithoutPlacement) {
   run(Script().key(keys::f5).key(keys::f3).line("WHOLE"));
   EXPECT_EQ(editor.spriteGrid.cells, saved.cells);
   EXPECT_TRUE(screenShowsGrid());
-  EXPECT_TRUE(raised.empty());
+  EXPECT_TRUE(raisedCodes.empty());
 }
 
 TEST_F(SprFileTest, SpriteSavedAwayFromTheCornerLoadsAtTheCorner) {
@@ -92,7 +92,7 @@ TEST_F(SprFileTest, SpriteSavedAwayFromTheCornerLoadsAtTheCorner) {
   expected.at(1, 1) = 0;
   expected.at(2, 1) = 255;
   EXPECT_EQ(editor.spriteGrid.cells, expected.cells);
-  EXPECT_TRUE(raised.empty());
+  EXPECT_TRUE(raisedCodes.empty());
 }
 
 TEST_F(SprFileTest, SaveUsesTheNameRule) {
@@ -109,7 +109,7 @@ TEST_F(SprFileTest, SaveUsesTheNameRule) {
     TearDown();
     SetUp();
     saveSpr(0, 0, 1, 1, c.typed);
-    EXPECT_TRUE(raised.empty());
+    EXPECT_TRUE(raisedCodes.empty());
     EXPECT_EQ(filesInRoot().size(), 1u);
     EXPECT_TRUE(opens(c.opens));
     EXPECT_FALSE(opens(c.doesNotOpen));
@@ -135,10 +135,10 @@ TEST_F(SprFileTest, LoadUsesTheNameRule) {
     makeFile(c.stored, {32, 32});  // a whole-grid sprite whose cells read as 0
     run(Script().key(keys::f3).line(c.typed));
     if (c.loads) {
-      EXPECT_TRUE(raised.empty());
+      EXPECT_TRUE(raisedCodes.empty());
       EXPECT_EQ(editor.spriteGrid.cells, SpriteGrid{}.cells);
     } else {
-      EXPECT_EQ(raised, std::vector<int>{53});
+      EXPECT_EQ(raisedCodes, std::vector<int>{53});
       EXPECT_EQ(editor.spriteGrid.at(1, 0), patternAt(1, 0));
     }
     EXPECT_EQ(filesInRoot().size(), 1u);  // no file made under the typed name

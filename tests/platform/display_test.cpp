@@ -18,24 +18,9 @@
 #include "platform/errors/errors.h"
 #include "platform/host.h"
 #include "support/headless_test.h"
+#include "support/recorded_errors.h"
 
 namespace {
-
-// --- Error recording: the failing operation gives up and returns --------------
-
-std::vector<int> raisedCodes;
-int retriesLeft = 0;
-std::function<void()> beforeRetry;
-
-ErrorAnswer recordError(int code) {
-  raisedCodes.push_back(code);
-  if (retriesLeft > 0) {
-    --retriesLeft;
-    if (beforeRetry) beforeRetry();
-    return ErrorAnswer::retry;
-  }
-  return ErrorAnswer::resume;
-}
 
 // --- The reference data files ---------------------------------------------------
 
@@ -131,10 +116,8 @@ class Display : public HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    raisedCodes.clear();
-    retriesLeft = 0;
-    beforeRetry = nullptr;
-    setErrorHandler(recordError);
+    resetErrorRecording();
+    setErrorHandler(recordAndReply);
     setGraphicsMode();
   }
 
@@ -182,8 +165,8 @@ TEST_F(Display, GraphicsModeWithoutDisplayRaises5AndChangesNothing) {
 TEST_F(Display, GraphicsModeRetryOpensTheScreenOnceTheDisplayIsThere) {
   resetDisplay();
   host_.setDisplayAvailable(false);
-  retriesLeft = 1;
-  beforeRetry = [this] { host_.setDisplayAvailable(true); };
+  errorReplies.retries = 1;
+  errorReplies.beforeRetry = [this] { host_.setDisplayAvailable(true); };
   setGraphicsMode();
   EXPECT_EQ(raisedCodes, std::vector<int>{5});
   EXPECT_EQ(screenMode(), ScreenMode::graphics);
@@ -257,8 +240,8 @@ TEST_F(Display, ADrawingOperationRetriedOnceTheGraphicsScreenIsShownDraws) {
   for (const auto& [name, operation] : operations) {
     setTextMode();
     raisedCodes.clear();
-    retriesLeft = 1;
-    beforeRetry = [] {
+    errorReplies.retries = 1;
+    errorReplies.beforeRetry = [] {
       setGraphicsMode();
       setForeground(6);
       setPixel(1, 1, 0);

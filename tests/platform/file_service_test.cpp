@@ -20,32 +20,11 @@
 #include "platform/program_end.h"
 #include "support/counted_fault.h"
 #include "support/headless_test.h"
+#include "support/recorded_errors.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// --- A recording handler ------------------------------------------------------
-
-enum class Reply { resume, retry, backToEditMode };
-
-struct Recorder {
-  std::vector<int> codes;
-  Reply reply = Reply::resume;
-  void (*onError)() = nullptr;  // runs inside the handler before it answers
-};
-Recorder recorder;
-
-ErrorAnswer recordingHandler(int code) {
-  recorder.codes.push_back(code);
-  if (recorder.onError != nullptr) recorder.onError();
-  switch (recorder.reply) {
-    case Reply::resume: return ErrorAnswer::resume;
-    case Reply::retry: return ErrorAnswer::retry;
-    case Reply::backToEditMode: throw BackToEditMode{};
-  }
-  return ErrorAnswer::resume;
-}
 
 // --- A fresh directory per test -------------------------------------------------
 
@@ -57,8 +36,8 @@ class FileServiceTest : public ::testing::Test {
     dir = pattern;
     setFileRoot(dir.string());
     setFileFaultHook({});
-    recorder = Recorder{};
-    setErrorHandler(recordingHandler);
+    resetErrorRecording();
+    setErrorHandler(recordAndReply);
     setCurrentLine(0);
   }
   void TearDown() override {
@@ -167,17 +146,17 @@ TEST_F(FileServiceTest, InputNumberFollowsTheItemRules) {
     for (std::size_t i = 0; i < c.reads.size(); ++i) {
       SCOPED_TRACE("call " + std::to_string(i + 1));
       const Read& read = c.reads[i];
-      recorder.codes.clear();
+      raisedCodes.clear();
       if (read.kind == Read::endTest) {
         EXPECT_EQ(endOfFile(1), read.expected == 1);
-        EXPECT_TRUE(recorder.codes.empty());
+        EXPECT_TRUE(raisedCodes.empty());
         continue;
       }
       EXPECT_EQ(inputNumber(1, read.bits), read.expected);
       if (read.code == 0) {
-        EXPECT_TRUE(recorder.codes.empty());
+        EXPECT_TRUE(raisedCodes.empty());
       } else {
-        EXPECT_EQ(recorder.codes, std::vector<int>{read.code});
+        EXPECT_EQ(raisedCodes, std::vector<int>{read.code});
       }
     }
     closeFile(1);
@@ -262,7 +241,7 @@ TEST_F(FileServiceTest, ExistingFilesAreFoundWithoutRegardToCase) {
   save("frogpicture", {});
   save("sub.spr", {});
   EXPECT_EQ(entries(), (std::set<std::string>{"Palette", "FROGPICT.URE", "SUB.SPR"}));
-  EXPECT_TRUE(recorder.codes.empty());
+  EXPECT_TRUE(raisedCodes.empty());
 }
 
 TEST_F(FileServiceTest, DirectoryPartsAreMatchedWithoutRegardToCase) {
@@ -274,9 +253,9 @@ TEST_F(FileServiceTest, DirectoryPartsAreMatchedWithoutRegardToCase) {
   EXPECT_EQ(contents("Sprites/NEW.BAS"), "x\r\n");
   save("sprites\\..\\up", {"y"});
   EXPECT_EQ(contents("UP"), "y\r\n");
-  EXPECT_TRUE(recorder.codes.empty());
+  EXPECT_TRUE(raisedCodes.empty());
   openFile("nowhere\\frog.spr", 1, FileMode::output);
-  EXPECT_EQ(recorder.codes, std::vector<int>{76});
+  EXPECT_EQ(raisedCodes, std::vector<int>{76});
   EXPECT_FALSE(fileIsOpen(1));
 }
 
@@ -289,7 +268,7 @@ TEST_F(FileServiceTest, AppendCreatesAMissingFileEmptyAndDeleteRemovesIt) {
   EXPECT_EQ(contents("PALETTE"), "");
   deleteFile("palette");
   EXPECT_TRUE(entries().empty());
-  EXPECT_TRUE(recorder.codes.empty());
+  EXPECT_TRUE(raisedCodes.empty());
 }
 
 TEST_F(FileServiceTest, AppendLeavesAnExistingFileAndWritesAfterIt) {
@@ -310,7 +289,7 @@ TEST_F(FileServiceTest, ReadRecordGivesTheBytesThenZeros) {
   const std::vector<int> expected = {7, 255, 26, 0, 0, 0};
   for (int byte : expected) EXPECT_EQ(readRecord(1), byte);
   closeFile(1);
-  EXPECT_TRUE(recorder.codes.empty());
+  EXPECT_TRUE(raisedCodes.empty());
   EXPECT_EQ(contents("THREE.SPR"), std::string("\x07\xff\x1a", 3));
 }
 
@@ -320,7 +299,7 @@ TEST_F(FileServiceTest, RandomModeCreatesAMissingFileEvenReadOnly) {
   closeFile(1);
   EXPECT_EQ(entries(), (std::set<std::string>{"GHOST.SPR"}));
   EXPECT_EQ(contents("GHOST.SPR"), "");
-  EXPECT_TRUE(recorder.codes.empty());
+  EXPECT_TRUE(raisedCodes.empty());
 }
 
 TEST_F(FileServiceTest, WritesGoIntoTheFileByteForByte) {
@@ -342,7 +321,7 @@ TEST_F(FileServiceTest, WritesGoIntoTheFileByteForByte) {
   closeFile(1);
   EXPECT_EQ(contents("BYTES"), "\x1a" + everyByte + longLine + "\r\n" + " 255 " + "-1 \r\n" +
                                    " 0 \r\n" + "-2147483648 \r\n" + "\r\n");
-  EXPECT_TRUE(recorder.codes.empty());
+  EXPECT_TRUE(raisedCodes.empty());
 }
 
 TEST_F(FileServiceTest, AByte26AloneIsExactlyThatByte) {
@@ -392,9 +371,9 @@ TEST_F(FileServiceTest, NumbersNamesAndModesRaiseTheirCodes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    recorder.codes.clear();
+    raisedCodes.clear();
     c.run();
-    EXPECT_EQ(recorder.codes, std::vector<int>{c.code});
+    EXPECT_EQ(raisedCodes, std::vector<int>{c.code});
     abandonOpenFiles();
   }
   EXPECT_EQ(contents("DATA"), "1,2\r\n");
@@ -402,31 +381,31 @@ TEST_F(FileServiceTest, NumbersNamesAndModesRaiseTheirCodes) {
 
 TEST_F(FileServiceTest, OpeningOneFileTooManyRaises67) {
   int number = 1;
-  for (; number <= 255 && recorder.codes.empty(); ++number) {
+  for (; number <= 255 && raisedCodes.empty(); ++number) {
     openFile("f" + std::to_string(number), number, FileMode::append);
   }
-  EXPECT_EQ(recorder.codes, std::vector<int>{67});
+  EXPECT_EQ(raisedCodes, std::vector<int>{67});
   const int refused = number - 1;
   EXPECT_GT(refused, 1);
   EXPECT_FALSE(fileIsOpen(refused));
   closeFile(1);
-  recorder.codes.clear();
+  raisedCodes.clear();
   openFile("again", refused, FileMode::append);
-  EXPECT_TRUE(recorder.codes.empty());
+  EXPECT_TRUE(raisedCodes.empty());
   EXPECT_TRUE(fileIsOpen(refused));
 }
 
 TEST_F(FileServiceTest, ClosingANumberThatIsNotOpenDoesNothing) {
   closeFile(1);
   closeFile(7);
-  EXPECT_TRUE(recorder.codes.empty());
+  EXPECT_TRUE(raisedCodes.empty());
 }
 
 TEST_F(FileServiceTest, ARetriedOpenOfAnOpenNumberMeets55) {
   put("DATA", "1");
   openFile("data", 1, FileMode::input);
   openFile("data", 1, FileMode::input);
-  EXPECT_EQ(recorder.codes, std::vector<int>{55});
+  EXPECT_EQ(raisedCodes, std::vector<int>{55});
   EXPECT_EQ(inputNumber(1, 16), 1);  // the first open stands
 }
 
@@ -435,28 +414,28 @@ TEST_F(FileServiceTest, DirectoriesAndReadOnlyFilesRefuseAccess) {
   openFile("sub", 1, FileMode::input);
   openFile("sub", 1, FileMode::output);
   openFile("sub", 1, FileMode::append);
-  EXPECT_EQ(recorder.codes, (std::vector<int>{75, 75, 75}));
+  EXPECT_EQ(raisedCodes, (std::vector<int>{75, 75, 75}));
   EXPECT_FALSE(fileIsOpen(1));
-  recorder.codes.clear();
+  raisedCodes.clear();
   deleteFile("sub");
-  EXPECT_EQ(recorder.codes, std::vector<int>{75});
+  EXPECT_EQ(raisedCodes, std::vector<int>{75});
   EXPECT_TRUE(fs::is_directory(dir / "SUB"));
 
   if (runningAsRoot()) GTEST_SKIP() << "permissions do not bind root";
   put("LOCKED", "keep");
   fs::permissions(dir / "LOCKED", fs::perms::owner_read);
-  recorder.codes.clear();
+  raisedCodes.clear();
   openFile("locked", 1, FileMode::output);
   openFile("locked", 1, FileMode::append);
   deleteFile("locked");
-  EXPECT_EQ(recorder.codes, (std::vector<int>{75, 75, 75}));
+  EXPECT_EQ(raisedCodes, (std::vector<int>{75, 75, 75}));
   EXPECT_EQ(contents("LOCKED"), "keep");
   // A directory that refuses new files: permission denied.
   fs::permissions(dir / "SUB", fs::perms::owner_read | fs::perms::owner_exec);
-  recorder.codes.clear();
+  raisedCodes.clear();
   openFile("sub\\new", 1, FileMode::output);
   openFile("sub\\new", 1, FileMode::append);
-  EXPECT_EQ(recorder.codes, (std::vector<int>{70, 70}));
+  EXPECT_EQ(raisedCodes, (std::vector<int>{70, 70}));
 }
 
 TEST_F(FileServiceTest, DeleteMatchesWildcardsAsDosDoes) {
@@ -473,7 +452,7 @@ TEST_F(FileServiceTest, DeleteMatchesWildcardsAsDosDoes) {
   EXPECT_EQ(entries(), (std::set<std::string>{"C.BAS", "E.SPR", "long name.spr"}));
   deleteFile("*.*");
   EXPECT_EQ(entries(), (std::set<std::string>{"E.SPR", "long name.spr"}));
-  EXPECT_TRUE(recorder.codes.empty());
+  EXPECT_TRUE(raisedCodes.empty());
   put("E.SPR/IN.SPR", "x");
   deleteFile("e.spr\\*.SPR");
   EXPECT_TRUE(entries(dir / "E.SPR").empty());
@@ -502,7 +481,7 @@ TEST_F(FileServiceTest, DeleteRemovesOnlyTheFileThatOpenFinds) {
   ASSERT_EQ(left.size(), 2u);
   const std::string kept = left.count("Frog.spr") ? "Frog.spr" : "frog.SPR";
   EXPECT_EQ(contents(kept), opened == 'a' ? "b" : "a");
-  EXPECT_TRUE(recorder.codes.empty());
+  EXPECT_TRUE(raisedCodes.empty());
 }
 
 TEST_F(FileServiceTest, ARefusedDeleteRaises75AndTheFileStays) {
@@ -511,7 +490,7 @@ TEST_F(FileServiceTest, ARefusedDeleteRaises75AndTheFileStays) {
     return operation == FileOperation::remove ? 75 : 0;
   });
   deleteFile("palette");
-  EXPECT_EQ(recorder.codes, std::vector<int>{75});
+  EXPECT_EQ(raisedCodes, std::vector<int>{75});
   EXPECT_EQ(entries(), (std::set<std::string>{"PALETTE"}));
 }
 
@@ -522,19 +501,19 @@ TEST_F(FileServiceTest, HookFaultsFailTheirOperationWithTheirCode) {
     return 0;
   });
   openFile("refused", 1, FileMode::output);
-  EXPECT_EQ(recorder.codes, std::vector<int>{70});
+  EXPECT_EQ(raisedCodes, std::vector<int>{70});
   EXPECT_FALSE(fileIsOpen(1));
   EXPECT_EQ(entries(), (std::set<std::string>{"DATA"}));
 
   // A read fails once and the retry reads the same byte.
-  recorder.codes.clear();
-  recorder.reply = Reply::retry;
+  raisedCodes.clear();
+  errorReplies.reply = Reply::retry;
   CountedFault fault{FileOperation::read, 2, 57};
   setFileFaultHook(faultAt(fault));
   openFile("data", 1, FileMode::input);
   EXPECT_EQ(inputNumber(1, 16), 4);
   EXPECT_EQ(inputNumber(1, 32), 63);
-  EXPECT_EQ(recorder.codes, std::vector<int>{57});
+  EXPECT_EQ(raisedCodes, std::vector<int>{57});
 }
 
 TEST_F(FileServiceTest, AReadGivenUpCountsAsTheEndOfTheFile) {
@@ -544,7 +523,7 @@ TEST_F(FileServiceTest, AReadGivenUpCountsAsTheEndOfTheFile) {
   });
   openFile("data", 1, FileMode::input);
   EXPECT_TRUE(endOfFile(1));
-  EXPECT_EQ(recorder.codes, std::vector<int>{57});
+  EXPECT_EQ(raisedCodes, std::vector<int>{57});
 }
 
 // --- The safe save ----------------------------------------------------------------
@@ -556,12 +535,12 @@ TEST_F(FileServiceTest, AnAbandonedSaveLeavesTheEarlierFileAndNoTemporary) {
   for (int k = 1; k <= 5; ++k) {
     SCOPED_TRACE("write " + std::to_string(k) + " fails");
     put("FROG.BAS", "the earlier file\r\n");
-    recorder = Recorder{};
-    recorder.reply = Reply::backToEditMode;
+    resetErrorRecording();
+    errorReplies.reply = Reply::backToEditMode;
     CountedFault fault{FileOperation::write, k, 61};
     setFileFaultHook(faultAt(fault));
     EXPECT_THROW(save("frog.bas", fiveLines), BackToEditMode);
-    EXPECT_EQ(recorder.codes, std::vector<int>{61});
+    EXPECT_EQ(raisedCodes, std::vector<int>{61});
     abandonOpenFiles();
     EXPECT_FALSE(fileIsOpen(1));
     EXPECT_EQ(entries(), (std::set<std::string>{"FROG.BAS"}));
@@ -571,7 +550,7 @@ TEST_F(FileServiceTest, AnAbandonedSaveLeavesTheEarlierFileAndNoTemporary) {
 
 TEST_F(FileServiceTest, ASaveAbandonedAtItsCloseLeavesTheEarlierFile) {
   put("FROG.BAS", "the earlier file\r\n");
-  recorder.reply = Reply::backToEditMode;
+  errorReplies.reply = Reply::backToEditMode;
   CountedFault fault{FileOperation::close, 1, 61};
   setFileFaultHook(faultAt(fault));
   EXPECT_THROW(save("frog.bas", fiveLines), BackToEditMode);
@@ -584,12 +563,12 @@ TEST_F(FileServiceTest, ARetriedWriteGivesTheBytesOfAnUndisturbedSave) {
   for (int k = 1; k <= 5; ++k) {
     SCOPED_TRACE("write " + std::to_string(k) + " fails twice");
     put("FROG.BAS", "the earlier file\r\n");
-    recorder = Recorder{};
-    recorder.reply = Reply::retry;
+    resetErrorRecording();
+    errorReplies.reply = Reply::retry;
     CountedFault fault{FileOperation::write, k, 61, 2};
     setFileFaultHook(faultAt(fault));
     save("frog.bas", fiveLines);
-    EXPECT_EQ(recorder.codes, (std::vector<int>{61, 61}));
+    EXPECT_EQ(raisedCodes, (std::vector<int>{61, 61}));
     EXPECT_EQ(entries(), (std::set<std::string>{"FROG.BAS"}));
     EXPECT_EQ(contents("FROG.BAS"), fiveLinesBytes);
   }
@@ -597,11 +576,11 @@ TEST_F(FileServiceTest, ARetriedWriteGivesTheBytesOfAnUndisturbedSave) {
 
 TEST_F(FileServiceTest, ARetriedCloseFinishesTheSave) {
   put("FROG.BAS", "the earlier file\r\n");
-  recorder.reply = Reply::retry;
+  errorReplies.reply = Reply::retry;
   CountedFault fault{FileOperation::close, 1, 57};
   setFileFaultHook(faultAt(fault));
   save("frog.bas", fiveLines);
-  EXPECT_EQ(recorder.codes, std::vector<int>{57});
+  EXPECT_EQ(raisedCodes, std::vector<int>{57});
   EXPECT_FALSE(fileIsOpen(1));
   EXPECT_EQ(entries(), (std::set<std::string>{"FROG.BAS"}));
   EXPECT_EQ(contents("FROG.BAS"), fiveLinesBytes);
@@ -621,9 +600,9 @@ TEST_F(FileServiceTest, TheTemporaryIsInvisibleWhileTheSaveIsOpen) {
   EXPECT_EQ(entries().size(), 2u);  // OTHER and the temporary
   deleteFile("*.*");
   EXPECT_EQ(entries().size(), 1u);  // only the temporary is left
-  recorder.codes.clear();
+  raisedCodes.clear();
   deleteFile("*.*");
-  EXPECT_EQ(recorder.codes, std::vector<int>{53});
+  EXPECT_EQ(raisedCodes, std::vector<int>{53});
   closeFile(1);
   EXPECT_EQ(entries(), (std::set<std::string>{"FROG.BAS"}));
   EXPECT_EQ(contents("FROG.BAS"), "kept\r\n");
@@ -671,14 +650,14 @@ TEST_F(FileServiceTest, AWriteThatFailsPartWayLeavesTheFileAsBeforeIt) {
     SCOPED_TRACE(mode == FileMode::output ? "output" : "append");
     abandonOpenFiles();
     fs::remove(dir / "PART");
-    recorder = Recorder{};
+    resetErrorRecording();
     openFile("part", 1, mode);
     {
       FileSizeLimit limit(12);
       writeText(1, "12345678", false);          // fits
       writeText(1, "abcdefgh", true);           // only 4 of its bytes would fit
     }
-    EXPECT_EQ(recorder.codes, std::vector<int>{61});
+    EXPECT_EQ(raisedCodes, std::vector<int>{61});
     writeText(1, "!", false);
     closeFile(1);
     EXPECT_EQ(contents("PART"), "12345678!");
@@ -689,8 +668,8 @@ FileSizeLimit* activeLimit = nullptr;
 
 TEST_F(FileServiceTest, AWriteRetriedAfterAPartialFailureWritesItOnce) {
   openFile("part", 1, FileMode::output);
-  recorder.reply = Reply::retry;
-  recorder.onError = [] { activeLimit->lift(); };  // the user frees some space
+  errorReplies.reply = Reply::retry;
+  errorReplies.beforeRetry = [] { activeLimit->lift(); };  // the user frees some space
   {
     FileSizeLimit limit(12);
     activeLimit = &limit;
@@ -699,7 +678,7 @@ TEST_F(FileServiceTest, AWriteRetriedAfterAPartialFailureWritesItOnce) {
     activeLimit = nullptr;
   }
   closeFile(1);
-  EXPECT_EQ(recorder.codes, std::vector<int>{61});
+  EXPECT_EQ(raisedCodes, std::vector<int>{61});
   EXPECT_EQ(contents("PART"), "12345678abcdefgh\r\n");
 }
 

@@ -2,8 +2,42 @@
 #include "support/recorded_errors.h"
 
 std::vector<int> raisedCodes;
+ErrorReplies errorReplies;
+
+namespace {
+
+ErrorAnswer retry() {
+  if (errorReplies.beforeRetry) errorReplies.beforeRetry();
+  return ErrorAnswer::retry;
+}
+
+}  // namespace
+
+ErrorAnswer recordAndReply(int code) {
+  raisedCodes.push_back(code);
+  if (errorReplies.retries > 0) {
+    --errorReplies.retries;
+    return retry();
+  }
+  switch (errorReplies.reply) {
+    case Reply::resume:
+      return ErrorAnswer::resume;
+    case Reply::retry:
+      return retry();
+    case Reply::backToEditMode:
+      throw BackToEditMode{};
+    case Reply::stop:
+      throw ErrorRaised{code};
+  }
+  return ErrorAnswer::resume;
+}
 
 ErrorAnswer recordAndResume(int code) {
   raisedCodes.push_back(code);
   return ErrorAnswer::resume;
+}
+
+void resetErrorRecording() {
+  raisedCodes.clear();
+  errorReplies = {};
 }

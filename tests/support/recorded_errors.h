@@ -1,6 +1,8 @@
-// An error handler for tests that notes every code raised and gives the failed step up.
+// The one recording error handler of the tests: it notes every code raised, then
+// answers as the test asks (gives the step up by default).
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/errors/errors.h"
@@ -8,5 +10,27 @@
 // The codes the recording handler has seen, in the order raised; tests clear it.
 extern std::vector<int> raisedCodes;
 
-// Notes the code and gives the failed step up.
+// Thrown by the answer `stop`, so that a test sees where the error stopped the
+// operation.
+struct ErrorRaised {
+  int code;
+};
+
+// How recordAndReply answers after it has noted the code: `retries` times a retry
+// first, then `reply`. beforeRetry runs inside the handler before every retry (what
+// the user or the error panel does meanwhile).
+enum class Reply { resume, retry, backToEditMode, stop };
+struct ErrorReplies {
+  Reply reply = Reply::resume;
+  int retries = 0;
+  std::function<void()> beforeRetry;
+};
+extern ErrorReplies errorReplies;
+
+ErrorAnswer recordAndReply(int code);
+
+// Notes the code and gives the failed step up, whatever errorReplies says.
 ErrorAnswer recordAndResume(int code);
+
+// No codes seen, the default replies.
+void resetErrorRecording();
