@@ -24,10 +24,10 @@
 
 namespace {
 
-// Codes raised, by whichever handler took them, go to raisedCodes; the stand-in for
-// the start-up handler marks its codes by adding 1000.
-ErrorAnswer startUpStandIn(int code) {
-  raisedCodes.push_back(1000 + code);
+// The edit-time handler the set-up must install in place of the start-up's: no test
+// here raises an error, so it fails the test where one is raised.
+ErrorAnswer failAtEditTimeError(int code) {
+  ADD_FAILURE() << "error " << code << " raised to the edit-time handler";
   return ErrorAnswer::resume;
 }
 
@@ -134,17 +134,11 @@ class EditorTest : public HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    raisedCodes.clear();
     drawnCells.clear();
-    setDrawCellObserver(nullptr);
-    setErrorHandler(startUpStandIn);
-    setEditTimeErrorHandler(recordAndResume);
+    // No test here raises an error: one that arises fails the test where it is raised.
+    setErrorHandler(failAtError);
+    setEditTimeErrorHandler(failAtEditTimeError);
     setGraphicsMode();
-  }
-  void TearDown() override {
-    setDrawCellObserver(nullptr);
-    EXPECT_TRUE(raisedCodes.empty()) << "first code raised: " << raisedCodes.front();
-    HeadlessTest::TearDown();
   }
 
   // Runs the loop over `steps` until the script is used up.
@@ -209,7 +203,7 @@ TEST_F(EditorTest, TheWholeEditScreenAfterTheFirstSetUpAndPass) {
   EXPECT_EQ(positionReadout(), "X=1  Y=1 ");
   EXPECT_EQ(cellReadout(), " 0   ");
   EXPECT_EQ(attributeReadout(), " 2   ");
-  EXPECT_EQ(activeErrorHandler(), &recordAndResume) << "the set-up installs the edit-time handler";
+  EXPECT_EQ(activeErrorHandler(), &failAtEditTimeError) << "the set-up installs the edit-time handler";
   EXPECT_EQ(sidePanel.helpPage, 1);
 }
 

@@ -302,13 +302,9 @@ class SidePanelTest : public HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    raisedCodes.clear();
-    setErrorHandler(recordAndResume);
+    // No test here raises an error: one that arises fails the test where it is raised.
+    setErrorHandler(failAtError);
     setGraphicsMode();
-  }
-  void TearDown() override {
-    EXPECT_TRUE(raisedCodes.empty()) << "first code raised: " << raisedCodes.front();
-    HeadlessTest::TearDown();
   }
   static std::string panelRow(int i, int foreground) {
     return screenText(panelTopRow + i, panelColumn, panelWidth, foreground);

@@ -9,27 +9,18 @@
 #include "platform/errors/errors.h"
 #include "platform/host.h"
 #include "support/headless_test.h"
+#include "support/recorded_errors.h"
 #include "support/screen_text.h"
 
 namespace {
-
-int codesRaised = 0;
-ErrorAnswer countAndResume(int) {
-  ++codesRaised;
-  return ErrorAnswer::resume;
-}
 
 class DisplayFastPaths : public HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    codesRaised = 0;
-    setErrorHandler(countAndResume);
+    // No test here raises an error: one that arises fails the test where it is raised.
+    setErrorHandler(failAtError);
     setGraphicsMode();
-  }
-  void TearDown() override {
-    EXPECT_EQ(codesRaised, 0);
-    HeadlessTest::TearDown();
   }
 };
 

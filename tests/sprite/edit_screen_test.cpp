@@ -40,17 +40,11 @@ class CellLoops : public HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    raisedCodes.clear();
     observed.clear();
-    setDrawCellObserver(nullptr);
-    setErrorHandler(recordAndResume);
-    setEditTimeErrorHandler(recordAndResume);
+    // No test here raises an error: one that arises fails the test where it is raised.
+    setErrorHandler(failAtError);
+    setEditTimeErrorHandler(failAtError);
     setGraphicsMode();
-  }
-  void TearDown() override {
-    setDrawCellObserver(nullptr);
-    EXPECT_TRUE(raisedCodes.empty()) << "first code raised: " << raisedCodes.front();
-    HeadlessTest::TearDown();
   }
 
   // Every cell square and preview pixel holds `cell(x, y)`; every grid-line pixel holds

@@ -1,6 +1,8 @@
 // The recording error handler.
 #include "support/recorded_errors.h"
 
+#include <gtest/gtest.h>
+
 std::vector<int> raisedCodes;
 ErrorReplies errorReplies;
 
@@ -34,6 +36,11 @@ ErrorAnswer recordAndReply(int code) {
 
 ErrorAnswer recordAndResume(int code) {
   raisedCodes.push_back(code);
+  return ErrorAnswer::resume;
+}
+
+ErrorAnswer failAtError(int code) {
+  ADD_FAILURE() << "error " << code << " raised";
   return ErrorAnswer::resume;
 }
 

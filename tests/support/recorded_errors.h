@@ -32,5 +32,9 @@ ErrorAnswer recordAndReply(int code);
 // Notes the code and gives the failed step up, whatever errorReplies says.
 ErrorAnswer recordAndResume(int code);
 
+// For tests in which no error may arise: fails the test at the raise, naming the
+// code, and gives the failed step up.
+ErrorAnswer failAtError(int code);
+
 // No codes seen, the default replies.
 void resetErrorRecording();
