@@ -22,7 +22,8 @@
 
 namespace {
 
-constexpr int previewLeft = 195, previewTop = 1;
+// Where the preview shows cell (0, 0), as the screen layout gives it.
+constexpr int previewX = 195, previewY = 1;
 
 int startPattern(int x, int y) { return (7 * x + 11 * y + 1) % 256; }
 
@@ -112,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       require(value >= 0 && value <= 255, "a grid cell holds a value outside 0..255");
       require(value == expected[static_cast<std::size_t>(y * gridSize + x)],
               "a grid cell differs from the file's cell at the placement (or changed outside the sprite)");
-      require(pixelAt(previewLeft + x, previewTop + y) == value, "the preview does not show the grid");
+      require(pixelAt(previewX + x, previewY + y) == value, "the preview does not show the grid");
     }
   }
   require(editor.drawAttribute == attributeBefore, "loading changed the draw attribute");
