@@ -172,7 +172,7 @@ TEST(PcKeyTable, NoTwoDistinctKeysOrVariantsCollide) {
   };
   const char* variantNames[] = {"plain", "shift", "ctrl", "alt"};
   std::map<PcCode, std::pair<SDL_Scancode, int>> owner;
-  std::set<SDL_Scancode> seen;
+  std::set<KeyId> seen;
   for (const PcKey& row : pcKeyTable()) {
     EXPECT_TRUE(seen.insert(row.key).second) << "key listed twice: " << row.key;
     const PcCode variants[] = {row.plain, row.shift, row.ctrl, row.alt};
@@ -180,9 +180,9 @@ TEST(PcKeyTable, NoTwoDistinctKeysOrVariantsCollide) {
       if ((variants[v] & 0x200) == 0) continue;  // characters may coincide, as on the PC
       // Shift leaves most keys as they are; Ctrl and Alt always change an extended code.
       const int variantClass = v <= 1 ? 0 : v;
-      const auto [it, fresh] = owner.emplace(variants[v], std::pair{physical(row.key), variantClass});
+      const auto [it, fresh] = owner.emplace(variants[v], std::pair{physical(static_cast<SDL_Scancode>(row.key)), variantClass});
       if (fresh) continue;
-      EXPECT_TRUE(it->second.first == physical(row.key) && it->second.second == variantClass)
+      EXPECT_TRUE(it->second.first == physical(static_cast<SDL_Scancode>(row.key)) && it->second.second == variantClass)
           << variantNames[v] << " of key " << row.key << " gives " << show(keyCodeOf(variants[v]))
           << ", as does key " << it->second.first;
     }

@@ -1,258 +1,32 @@
-// The key table: SDL's keys to the codes of the PC BIOS extended keyboard interface.
-//
-// SDL scancodes are USB usage numbers (Home 74, Right 79); the PC codes below are
-// the BIOS's: scan codes for keys without a character, the character for the
-// rest, and the BIOS's own codes for the Shift, Ctrl and Alt variants (Ctrl+Left
-// 115, Alt+Up 152, Shift+F1 84, Alt+1 120 and so on). The separate cursor block and
-// the keypad give the same codes.
+// SDL's scancodes, keycodes and modifier bits handed to the PC key table.
 #include "platform/sdl/sdl_keys.h"
 
-#include <array>
+static_assert(SDL_SCANCODE_A == keyIds::a && SDL_SCANCODE_RETURN == keyIds::enter &&
+              SDL_SCANCODE_RIGHT == keyIds::right && SDL_SCANCODE_KP_0 == keyIds::kp0 &&
+              SDL_SCANCODE_RGUI == keyIds::rightGui && SDL_SCANCODE_MODE == keyIds::mode);
+static_assert(KMOD_LSHIFT == modifierBits::leftShift && KMOD_RSHIFT == modifierBits::rightShift &&
+              KMOD_LCTRL == modifierBits::leftCtrl && KMOD_RCTRL == modifierBits::rightCtrl &&
+              KMOD_LALT == modifierBits::leftAlt && KMOD_RALT == modifierBits::rightAlt &&
+              KMOD_LGUI == modifierBits::leftGui && KMOD_RGUI == modifierBits::rightGui &&
+              KMOD_NUM == modifierBits::numLock && KMOD_CAPS == modifierBits::capsLock &&
+              KMOD_MODE == modifierBits::mode && KMOD_SCROLL == modifierBits::scrollLock);
 
 namespace {
 
-constexpr PcCode none = noCode;
-constexpr PcCode ch(unsigned char c) { return character(c); }
-constexpr PcCode sc(unsigned char s) { return scan(s); }
-
-// key                              plain     shift     ctrl      alt
-constexpr std::array pcKeys{
-    PcKey{SDL_SCANCODE_ESCAPE,       ch(27),   ch(27),   ch(27),   sc(1)},
-    PcKey{SDL_SCANCODE_1,            none,     none,     none,     sc(120)},
-    PcKey{SDL_SCANCODE_2,            none,     none,     sc(3),    sc(121)},
-    PcKey{SDL_SCANCODE_3,            none,     none,     none,     sc(122)},
-    PcKey{SDL_SCANCODE_4,            none,     none,     none,     sc(123)},
-    PcKey{SDL_SCANCODE_5,            none,     none,     none,     sc(124)},
-    PcKey{SDL_SCANCODE_6,            none,     none,     ch(30),   sc(125)},
-    PcKey{SDL_SCANCODE_7,            none,     none,     none,     sc(126)},
-    PcKey{SDL_SCANCODE_8,            none,     none,     none,     sc(127)},
-    PcKey{SDL_SCANCODE_9,            none,     none,     none,     sc(128)},
-    PcKey{SDL_SCANCODE_0,            none,     none,     none,     sc(129)},
-    PcKey{SDL_SCANCODE_MINUS,        none,     none,     ch(31),   sc(130)},
-    PcKey{SDL_SCANCODE_EQUALS,       none,     none,     none,     sc(131)},
-    PcKey{SDL_SCANCODE_BACKSPACE,    ch(8),    ch(8),    ch(127),  sc(14)},
-    PcKey{SDL_SCANCODE_TAB,          ch(9),    sc(15),   sc(148),  sc(165)},
-    PcKey{SDL_SCANCODE_Q,            none,     none,     ch(17),   sc(16)},
-    PcKey{SDL_SCANCODE_W,            none,     none,     ch(23),   sc(17)},
-    PcKey{SDL_SCANCODE_E,            none,     none,     ch(5),    sc(18)},
-    PcKey{SDL_SCANCODE_R,            none,     none,     ch(18),   sc(19)},
-    PcKey{SDL_SCANCODE_T,            none,     none,     ch(20),   sc(20)},
-    PcKey{SDL_SCANCODE_Y,            none,     none,     ch(25),   sc(21)},
-    PcKey{SDL_SCANCODE_U,            none,     none,     ch(21),   sc(22)},
-    PcKey{SDL_SCANCODE_I,            none,     none,     ch(9),    sc(23)},
-    PcKey{SDL_SCANCODE_O,            none,     none,     ch(15),   sc(24)},
-    PcKey{SDL_SCANCODE_P,            none,     none,     ch(16),   sc(25)},
-    PcKey{SDL_SCANCODE_LEFTBRACKET,  none,     none,     ch(27),   sc(26)},
-    PcKey{SDL_SCANCODE_RIGHTBRACKET, none,     none,     ch(29),   sc(27)},
-    PcKey{SDL_SCANCODE_RETURN,       ch(13),   ch(13),   ch(10),   sc(28)},
-    PcKey{SDL_SCANCODE_A,            none,     none,     ch(1),    sc(30)},
-    PcKey{SDL_SCANCODE_S,            none,     none,     ch(19),   sc(31)},
-    PcKey{SDL_SCANCODE_D,            none,     none,     ch(4),    sc(32)},
-    PcKey{SDL_SCANCODE_F,            none,     none,     ch(6),    sc(33)},
-    PcKey{SDL_SCANCODE_G,            none,     none,     ch(7),    sc(34)},
-    PcKey{SDL_SCANCODE_H,            none,     none,     ch(8),    sc(35)},
-    PcKey{SDL_SCANCODE_J,            none,     none,     ch(10),   sc(36)},
-    PcKey{SDL_SCANCODE_K,            none,     none,     ch(11),   sc(37)},
-    PcKey{SDL_SCANCODE_L,            none,     none,     ch(12),   sc(38)},
-    PcKey{SDL_SCANCODE_SEMICOLON,    none,     none,     none,     sc(39)},
-    PcKey{SDL_SCANCODE_APOSTROPHE,   none,     none,     none,     sc(40)},
-    PcKey{SDL_SCANCODE_GRAVE,        none,     none,     none,     sc(41)},
-    PcKey{SDL_SCANCODE_BACKSLASH,    none,     none,     ch(28),   sc(43)},
-    PcKey{SDL_SCANCODE_Z,            none,     none,     ch(26),   sc(44)},
-    PcKey{SDL_SCANCODE_X,            none,     none,     ch(24),   sc(45)},
-    PcKey{SDL_SCANCODE_C,            none,     none,     ch(3),    sc(46)},
-    PcKey{SDL_SCANCODE_V,            none,     none,     ch(22),   sc(47)},
-    PcKey{SDL_SCANCODE_B,            none,     none,     ch(2),    sc(48)},
-    PcKey{SDL_SCANCODE_N,            none,     none,     ch(14),   sc(49)},
-    PcKey{SDL_SCANCODE_M,            none,     none,     ch(13),   sc(50)},
-    PcKey{SDL_SCANCODE_COMMA,        none,     none,     none,     sc(51)},
-    PcKey{SDL_SCANCODE_PERIOD,       none,     none,     none,     sc(52)},
-    PcKey{SDL_SCANCODE_SLASH,        none,     none,     none,     sc(53)},
-    PcKey{SDL_SCANCODE_KP_MULTIPLY,  none,     none,     sc(150),  sc(55)},
-    PcKey{SDL_SCANCODE_SPACE,        none,     none,     ch(32),   ch(32)},
-    PcKey{SDL_SCANCODE_F1,           sc(59),   sc(84),   sc(94),   sc(104)},
-    PcKey{SDL_SCANCODE_F2,           sc(60),   sc(85),   sc(95),   sc(105)},
-    PcKey{SDL_SCANCODE_F3,           sc(61),   sc(86),   sc(96),   sc(106)},
-    PcKey{SDL_SCANCODE_F4,           sc(62),   sc(87),   sc(97),   sc(107)},
-    PcKey{SDL_SCANCODE_F5,           sc(63),   sc(88),   sc(98),   sc(108)},
-    PcKey{SDL_SCANCODE_F6,           sc(64),   sc(89),   sc(99),   sc(109)},
-    PcKey{SDL_SCANCODE_F7,           sc(65),   sc(90),   sc(100),  sc(110)},
-    PcKey{SDL_SCANCODE_F8,           sc(66),   sc(91),   sc(101),  sc(111)},
-    PcKey{SDL_SCANCODE_F9,           sc(67),   sc(92),   sc(102),  sc(112)},
-    PcKey{SDL_SCANCODE_F10,          sc(68),   sc(93),   sc(103),  sc(113)},
-    PcKey{SDL_SCANCODE_F11,          sc(133),  sc(135),  sc(137),  sc(139)},
-    PcKey{SDL_SCANCODE_F12,          sc(134),  sc(136),  sc(138),  sc(140)},
-    // The keypad; its digit keys follow Num Lock (see pcKeyFor).
-    PcKey{SDL_SCANCODE_KP_7,         sc(71),   sc(71),   sc(119),  sc(151)},
-    PcKey{SDL_SCANCODE_KP_8,         sc(72),   sc(72),   sc(141),  sc(152)},
-    PcKey{SDL_SCANCODE_KP_9,         sc(73),   sc(73),   sc(132),  sc(153)},
-    PcKey{SDL_SCANCODE_KP_MINUS,     none,     none,     sc(142),  sc(74)},
-    PcKey{SDL_SCANCODE_KP_4,         sc(75),   sc(75),   sc(115),  sc(155)},
-    PcKey{SDL_SCANCODE_KP_5,         sc(76),   sc(76),   sc(143),  none},
-    PcKey{SDL_SCANCODE_KP_6,         sc(77),   sc(77),   sc(116),  sc(157)},
-    PcKey{SDL_SCANCODE_KP_PLUS,      none,     none,     sc(144),  sc(78)},
-    PcKey{SDL_SCANCODE_KP_1,         sc(79),   sc(79),   sc(117),  sc(159)},
-    PcKey{SDL_SCANCODE_KP_2,         sc(80),   sc(80),   sc(145),  sc(160)},
-    PcKey{SDL_SCANCODE_KP_3,         sc(81),   sc(81),   sc(118),  sc(161)},
-    PcKey{SDL_SCANCODE_KP_0,         sc(82),   sc(82),   sc(146),  sc(162)},
-    PcKey{SDL_SCANCODE_KP_PERIOD,    sc(83),   sc(83),   sc(147),  sc(163)},
-    PcKey{SDL_SCANCODE_KP_DIVIDE,    none,     none,     sc(149),  sc(164)},
-    PcKey{SDL_SCANCODE_KP_ENTER,     ch(13),   ch(13),   ch(10),   sc(166)},
-    // The separate cursor block.
-    PcKey{SDL_SCANCODE_INSERT,       sc(82),   sc(82),   sc(146),  sc(162)},
-    PcKey{SDL_SCANCODE_DELETE,       sc(83),   sc(83),   sc(147),  sc(163)},
-    PcKey{SDL_SCANCODE_HOME,         sc(71),   sc(71),   sc(119),  sc(151)},
-    PcKey{SDL_SCANCODE_END,          sc(79),   sc(79),   sc(117),  sc(159)},
-    PcKey{SDL_SCANCODE_PAGEUP,       sc(73),   sc(73),   sc(132),  sc(153)},
-    PcKey{SDL_SCANCODE_PAGEDOWN,     sc(81),   sc(81),   sc(118),  sc(161)},
-    PcKey{SDL_SCANCODE_UP,           sc(72),   sc(72),   sc(141),  sc(152)},
-    PcKey{SDL_SCANCODE_DOWN,         sc(80),   sc(80),   sc(145),  sc(160)},
-    PcKey{SDL_SCANCODE_LEFT,         sc(75),   sc(75),   sc(115),  sc(155)},
-    PcKey{SDL_SCANCODE_RIGHT,        sc(77),   sc(77),   sc(116),  sc(157)},
-};
-
-bool isKeypadDigitKey(SDL_Scancode key) {
-  return (key >= SDL_SCANCODE_KP_1 && key <= SDL_SCANCODE_KP_0) || key == SDL_SCANCODE_KP_PERIOD;
-}
-
-// Letters and digits by what the layout prints on the key, so that Ctrl+C is
-// Ctrl+C on any layout; their table rows are those of the US positions.
-SDL_Scancode positionOf(SDL_Scancode scancode, SDL_Keycode keycode) {
-  if (keycode >= SDLK_a && keycode <= SDLK_z)
-    return static_cast<SDL_Scancode>(SDL_SCANCODE_A + (keycode - SDLK_a));
-  if (keycode >= SDLK_1 && keycode <= SDLK_9)
-    return static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (keycode - SDLK_1));
-  if (keycode == SDLK_0) return SDL_SCANCODE_0;
-  return scancode;
-}
-
-const PcKey* rowOf(SDL_Scancode key) {
-  for (const PcKey& row : pcKeys) {
-    if (row.key == key) return &row;
-  }
-  return nullptr;
-}
-
-struct ModifierKey {
-  SDL_Scancode key;
-  std::uint16_t bit;
-};
-constexpr std::array modifierKeys{
-    ModifierKey{SDL_SCANCODE_LSHIFT, KMOD_LSHIFT}, ModifierKey{SDL_SCANCODE_RSHIFT, KMOD_RSHIFT},
-    ModifierKey{SDL_SCANCODE_LCTRL, KMOD_LCTRL},   ModifierKey{SDL_SCANCODE_RCTRL, KMOD_RCTRL},
-    ModifierKey{SDL_SCANCODE_LALT, KMOD_LALT},     ModifierKey{SDL_SCANCODE_RALT, KMOD_RALT},
-    ModifierKey{SDL_SCANCODE_LGUI, KMOD_LGUI},     ModifierKey{SDL_SCANCODE_RGUI, KMOD_RGUI},
-    ModifierKey{SDL_SCANCODE_MODE, KMOD_MODE},
-};
-
-// Code page 437 from 128 to 255, as Unicode code points.
-constexpr std::array<char16_t, 128> cp437Upper{
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80
-    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  // 88
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 90
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,  // 98
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // A0
-    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,  // A8
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  // B0
-    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,  // B8
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  // C0
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,  // C8
-    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  // D0
-    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,  // D8
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  // E0
-    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,  // E8
-    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
-};
-constexpr char32_t greekSmallBeta = 0x03B2;  // E1's shape serves as both sharp s and beta
-
-// The next code point of `text` from `i` on, advancing `i`; 0xFFFD for a broken sequence.
-char32_t nextCodePoint(std::string_view text, std::size_t& i) {
-  const auto lead = static_cast<unsigned char>(text[i++]);
-  if (lead < 0x80) return lead;
-  int extra = 0;
-  char32_t value = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    extra = 1;
-    value = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2;
-    value = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3;
-    value = lead & 0x07;
-  } else {
-    return 0xFFFD;
-  }
-  for (int k = 0; k < extra; ++k) {
-    if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0xFFFD;
-    value = (value << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
-  }
-  return value;
+// What the layout prints on a letter or digit key (SDL's keycodes for them are
+// their lower-case characters); 0 for any other key.
+char32_t printedOn(SDL_Keycode keycode) {
+  if ((keycode >= SDLK_a && keycode <= SDLK_z) || (keycode >= SDLK_0 && keycode <= SDLK_9))
+    return static_cast<char32_t>(keycode);
+  return 0;
 }
 
 }  // namespace
 
-KeyCode keyCodeOf(PcCode code) {
-  const auto value = static_cast<unsigned char>(code & 0xFF);
-  if ((code & 0x100) != 0) return characterKey(value);
-  if ((code & 0x200) != 0) return extendedKey(value);
-  return {};
-}
-
-std::span<const PcKey> pcKeyTable() { return pcKeys; }
-
 KeyCode pcKeyFor(SDL_Scancode scancode, SDL_Keycode keycode, std::uint16_t mod) {
-  const SDL_Scancode key = positionOf(scancode, keycode);
-  const PcKey* row = rowOf(key);
-  if (row == nullptr) return {};
-  const bool shift = (mod & KMOD_SHIFT) != 0;
-  if ((mod & KMOD_ALT) != 0) return keyCodeOf(row->alt);
-  if ((mod & KMOD_CTRL) != 0) return keyCodeOf(row->ctrl);
-  if (isKeypadDigitKey(key)) {
-    // Num Lock on, or Shift with it off, makes these keys type their digit.
-    const bool numLock = (mod & KMOD_NUM) != 0;
-    return numLock == shift ? keyCodeOf(row->plain) : KeyCode{};
-  }
-  return keyCodeOf(shift ? row->shift : row->plain);
+  return pcKeyFor(static_cast<KeyId>(scancode), printedOn(keycode), mod);
 }
 
-bool isModifierKey(SDL_Scancode scancode) { return modifierBitOf(scancode) != 0; }
+bool isModifierKey(SDL_Scancode scancode) { return isModifierKey(static_cast<KeyId>(scancode)); }
 
-std::uint16_t modifierBitOf(SDL_Scancode scancode) {
-  for (const ModifierKey& m : modifierKeys) {
-    if (m.key == scancode) return m.bit;
-  }
-  return 0;
-}
-
-ShiftState shiftStateFor(std::uint16_t mod, bool insertOn) {
-  ShiftState state = 0;
-  if (mod & KMOD_RSHIFT) state |= shiftBits::rightShift;
-  if (mod & KMOD_LSHIFT) state |= shiftBits::leftShift;
-  if (mod & KMOD_CTRL) state |= shiftBits::control;
-  if (mod & KMOD_ALT) state |= shiftBits::alt;
-  if (mod & KMOD_SCROLL) state |= shiftBits::scrollLock;
-  if (mod & KMOD_NUM) state |= shiftBits::numLock;
-  if (mod & KMOD_CAPS) state |= shiftBits::capsLock;
-  if (insertOn) state |= shiftBits::insert;
-  return state;
-}
-
-unsigned char cp437For(char32_t codePoint) {
-  if (codePoint >= 0x20 && codePoint <= 0x7E) return static_cast<unsigned char>(codePoint);
-  if (codePoint == greekSmallBeta) return 0xE1;
-  for (std::size_t i = 0; i < cp437Upper.size(); ++i) {
-    if (cp437Upper[i] == codePoint) return static_cast<unsigned char>(0x80 + i);
-  }
-  return 0;
-}
-
-std::string cp437FromUtf8(std::string_view utf8) {
-  std::string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const unsigned char c = cp437For(nextCodePoint(utf8, i));
-    if (c != 0) out += static_cast<char>(c);
-  }
-  return out;
-}
+std::uint16_t modifierBitOf(SDL_Scancode scancode) { return modifierBitOf(static_cast<KeyId>(scancode)); }
