@@ -10,7 +10,6 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -56,7 +55,8 @@ inline void noteChange() {
 // The graphics cursor, as one eight-byte store rather than two.
 static_assert(sizeof(Point) == sizeof(std::uint64_t));
 inline void moveCursor(int x, int y) {
-  const auto packed = std::bit_cast<std::uint64_t>(Point{x, y});
+  // The builtin behind std::bit_cast, which the web build's C++ library lacks.
+  const auto packed = __builtin_bit_cast(std::uint64_t, Point{x, y});
   std::memcpy(&state.cursor, &packed, sizeof packed);
 }
 

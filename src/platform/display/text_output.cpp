@@ -1,7 +1,6 @@
 // Text at the text cursor: 8 x 8 cells on the graphics screen, characters on the text screen.
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 #include <string>
 
@@ -21,7 +20,7 @@ constexpr std::array<std::uint64_t, 256> makeRowMasks() {
   for (unsigned bits = 0; bits < 256; ++bits) {
     std::array<std::uint8_t, 8> pixels{};
     for (unsigned i = 0; i < 8; ++i) pixels[i] = (bits & (0x80u >> i)) ? 0xff : 0x00;
-    masks[bits] = std::bit_cast<std::uint64_t>(pixels);
+    masks[bits] = __builtin_bit_cast(std::uint64_t, pixels);  // std::bit_cast (see moveCursor)
   }
   return masks;
 }

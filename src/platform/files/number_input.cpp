@@ -2,7 +2,9 @@
 // conversion of an item to a 16-bit or 32-bit integer.
 #include "platform/files/number_input.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -122,6 +124,25 @@ int readNumberItem(ByteSource& source, std::string& item) {
   return 0;
 }
 
+namespace {
+
+// Reads the decimal number first..last (digits, a point, an exponent: what
+// decimalPart leaves); false when it lies beyond the range of a double. The web
+// build's C++ library has no from_chars for doubles; there strtod reads it, which in
+// the program's "C" locale takes the same text.
+bool readDecimal(const char* first, const char* last, double& real) {
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+  return std::from_chars(first, last, real).ec != std::errc::result_out_of_range;
+#else
+  const std::string text(first, last);
+  errno = 0;
+  real = std::strtod(text.c_str(), nullptr);
+  return errno != ERANGE;
+#endif
+}
+
+}  // namespace
+
 int convertNumberItem(std::string_view item, int bits, std::int32_t& value) {
   value = 0;
   if (item.size() >= 2 && item[0] == '&') {
@@ -136,9 +157,7 @@ int convertNumberItem(std::string_view item, int bits, std::int32_t& value) {
   // from_chars takes no plus sign.
   const char* first = text.data() + (text[0] == '+' ? 1 : 0);
   double real = 0;
-  const auto [end, error] = std::from_chars(first, text.data() + text.size(), real);
-  (void)end;
-  if (error == std::errc::result_out_of_range) {
+  if (!readDecimal(first, text.data() + text.size(), real)) {
     if (significantExponent > 0) return 6;
     return 0;  // too small to be anything but 0
   }

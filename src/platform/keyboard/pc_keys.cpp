@@ -259,3 +259,23 @@ std::string cp437FromUtf8(std::string_view utf8) {
   }
   return out;
 }
+
+std::string utf8FromCp437(std::string_view cp437) {
+  std::string out;
+  for (const char byte : cp437) {
+    const auto c = static_cast<unsigned char>(byte);
+    if (c < 0x80) {
+      out += byte;
+      continue;
+    }
+    const char32_t u = cp437Upper[c - 0x80];
+    if (u < 0x800) {
+      out += static_cast<char>(0xC0 | (u >> 6));
+    } else {
+      out += static_cast<char>(0xE0 | (u >> 12));
+      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    }
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  }
+  return out;
+}

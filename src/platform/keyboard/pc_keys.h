@@ -166,3 +166,6 @@ ShiftState shiftStateFor(Modifiers mod, bool insertOn);
 unsigned char cp437For(char32_t codePoint);
 // Typed UTF-8 text as code page 437 characters; characters without a place are dropped.
 std::string cp437FromUtf8(std::string_view utf8);
+// Code page 437 text as UTF-8, for a host that shows text in Unicode (control
+// characters below 32 pass as they are).
+std::string utf8FromCp437(std::string_view cp437);

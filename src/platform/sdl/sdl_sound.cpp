@@ -17,9 +17,6 @@ constexpr double stallMs = 250;
 // Silence rendered after the queue drains before the device may close, so that
 // the end of the last tone has left the device's buffers.
 constexpr std::int64_t drainTailSamples = SdlSound::sampleRate / 10;
-constexpr int beepFrequency = 800;
-constexpr double beepSeconds = 0.2;
-constexpr double beepGapSeconds = 0.05;
 
 double steadyMs() {
   using namespace std::chrono;

@@ -16,6 +16,11 @@ namespace sound {
 void beep();
 }  // namespace sound
 
+// The console's beep as hosts give it: a short tone and a moment of silence after it.
+constexpr int beepFrequency = 800;
+constexpr double beepSeconds = 0.2;
+constexpr double beepGapSeconds = 0.05;
+
 // A square-wave synthesiser over a queue of tones, for hosts that render samples.
 // Not thread-safe: the host guards it.
 class ToneSynth {

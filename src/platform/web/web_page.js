@@ -1,0 +1,330 @@
+// The web host's browser side, run ahead of the compiled program (emcc --pre-js):
+// the canvas and the keyboard events, the wait that suspends the program, the tones
+// on WebAudio, the text area, and the files in the page's storage (IndexedDB) with
+// their list, downloads and uploads.
+'use strict';
+
+// What the page did, for its tests and benchmark: timers and animation frames asked
+// for, program wake-ups, canvas drawings and their times (performance.now()).
+const varnokeStats = {
+  timers: 0, frames: 0, wakeUps: 0, draws: 0,
+  firstFrameMs: 0, lastKeyDownMs: 0, lastDrawMs: 0, ended: false, status: null,
+};
+window.varnokeStats = varnokeStats;
+for (const name of ['setTimeout', 'setInterval', 'requestAnimationFrame']) {
+  const original = window[name].bind(window);
+  window[name] = (...args) => {
+    if (name === 'requestAnimationFrame') varnokeStats.frames++; else varnokeStats.timers++;
+    return original(...args);
+  };
+}
+
+Module.varnoke = (() => {
+  const filesDirectory = '/varnoke';
+  const screenWidth = 320, screenHeight = 200;
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d', { alpha: false });
+  const textScreen = document.getElementById('text-screen');
+  const fileList = document.getElementById('file-list');
+  const statusLine = document.getElementById('status');
+  const restartButton = document.getElementById('restart');
+
+  // --- Picture ----------------------------------------------------------------------
+
+  // The largest whole scale that fits the page beside the file list.
+  function fitCanvas() {
+    const room = canvas.parentElement.getBoundingClientRect();
+    const width = Math.max(screenWidth, room.width);
+    const height = Math.max(screenHeight, window.innerHeight - room.top - 16);
+    const scale = Math.max(1, Math.floor(Math.min(width / screenWidth, height / screenHeight)));
+    canvas.style.width = screenWidth * scale + 'px';
+    canvas.style.height = screenHeight * scale + 'px';
+  }
+  window.addEventListener('resize', fitCanvas);
+  fitCanvas();
+
+  function drawRows(rgba, top, rows) {
+    const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, screenWidth * screenHeight * 4),
+                                screenWidth, screenHeight);
+    context.putImageData(image, 0, 0, 0, top, screenWidth, rows);
+    varnokeStats.draws++;
+    varnokeStats.lastDrawMs = performance.now();
+  }
+
+  function showScreen(shown) {
+    canvas.hidden = !shown;
+    textScreen.hidden = shown;
+    if (shown) canvas.focus();
+  }
+
+  // --- Text screen --------------------------------------------------------------------
+
+  function clearText() { textScreen.textContent = ''; }
+  function writeText(text) { textScreen.textContent += text; }
+
+  function programEnded(status) {
+    varnokeStats.ended = true;
+    varnokeStats.status = status;
+    canvas.hidden = true;
+    textScreen.hidden = false;
+    restartButton.hidden = false;
+    restartButton.focus();
+  }
+  restartButton.addEventListener('click', () => { synced.then(() => location.reload()); });
+
+  // --- Keyboard --------------------------------------------------------------------------
+
+  // KeyboardEvent.code to the key's USB usage number.
+  const keyIds = {
+    Enter: 40, Escape: 41, Backspace: 42, Tab: 43, Space: 44, Minus: 45, Equal: 46, BracketLeft: 47,
+    BracketRight: 48, Backslash: 49, Semicolon: 51, Quote: 52, Backquote: 53, Comma: 54, Period: 55,
+    Slash: 56, CapsLock: 57, PrintScreen: 70, ScrollLock: 71, Pause: 72, Insert: 73, Home: 74,
+    PageUp: 75, Delete: 76, End: 77, PageDown: 78, ArrowRight: 79, ArrowLeft: 80, ArrowDown: 81,
+    ArrowUp: 82, NumLock: 83, NumpadDivide: 84, NumpadMultiply: 85, NumpadSubtract: 86, NumpadAdd: 87,
+    NumpadEnter: 88, NumpadDecimal: 99, IntlBackslash: 100, ControlLeft: 224, ShiftLeft: 225,
+    AltLeft: 226, MetaLeft: 227, ControlRight: 228, ShiftRight: 229, AltRight: 230, MetaRight: 231,
+  };
+  for (let i = 0; i < 26; i++) keyIds['Key' + String.fromCharCode(65 + i)] = 4 + i;
+  for (let i = 1; i <= 9; i++) keyIds['Digit' + i] = 29 + i;
+  keyIds.Digit0 = 39;
+  for (let i = 1; i <= 12; i++) keyIds['F' + i] = 57 + i;
+  for (let i = 1; i <= 9; i++) keyIds['Numpad' + i] = 88 + i;
+  keyIds.Numpad0 = 98;
+
+  // The lock keys as the program's modifier bits.
+  function lockBits(event) {
+    return (event.getModifierState('NumLock') ? 0x1000 : 0) | (event.getModifierState('CapsLock') ? 0x2000 : 0) |
+           (event.getModifierState('ScrollLock') ? 0x8000 : 0);
+  }
+  // The one character a key types, or 0 ("Shift", "Enter" and the like type none).
+  function typedCharacter(event) {
+    const key = event.key;
+    return key.length > 0 && key.length === String.fromCodePoint(key.codePointAt(0)).length ? key.codePointAt(0) : 0;
+  }
+  // What the layout prints on a letter or digit key, in lower case.
+  function printedCharacter(event) {
+    const c = event.key.length === 1 ? event.key.toLowerCase() : '';
+    return /^[a-z0-9]$/.test(c) ? c.charCodeAt(0) : 0;
+  }
+
+  const events = [];
+  const maxEvents = 256;
+  let wake = null;
+  function queueEvent(fields) {
+    if (events.length < maxEvents) events.push(fields);
+    if (wake) wake();
+  }
+
+  canvas.addEventListener('keydown', (event) => {
+    event.preventDefault();
+    startAudio();
+    if ((event.code === 'Enter' || event.code === 'NumpadEnter') && event.altKey) {
+      if (!event.repeat) toggleFullScreen();
+      return;
+    }
+    const key = keyIds[event.code];
+    if (key === undefined) return;
+    varnokeStats.lastKeyDownMs = event.timeStamp;
+    queueEvent([1, key, printedCharacter(event), typedCharacter(event), event.repeat ? 1 : 0, lockBits(event)]);
+  });
+  canvas.addEventListener('keyup', (event) => {
+    event.preventDefault();
+    const key = keyIds[event.code];
+    if (key !== undefined) queueEvent([2, key, 0, 0, 0, lockBits(event)]);
+  });
+  canvas.addEventListener('blur', () => queueEvent([3, 0, 0, 0, 0, 0]));
+  canvas.addEventListener('focus', () => queueEvent([4, 0, 0, 0, 0, 0]));
+  canvas.addEventListener('mousedown', () => canvas.focus());
+
+  function toggleFullScreen() {
+    if (document.fullscreenElement) document.exitFullscreen(); else canvas.requestFullscreen();
+  }
+
+  function nextEvent(fields) {
+    const event = events.shift();
+    if (event === undefined) return 0;
+    HEAP32.set(event, fields >> 2);
+    return event[0];
+  }
+
+  // Resolves when an event is queued or `timeoutMs` passes; a wait without a limit
+  // asks for no timer at all.
+  function waitForEvent(timeoutMs) {
+    if (varnokeStats.firstFrameMs === 0 && timeoutMs < 0 && varnokeStats.draws > 0)
+      varnokeStats.firstFrameMs = varnokeStats.lastDrawMs;
+    if (events.length > 0) return Promise.resolve();
+    return new Promise((resolve) => {
+      let timer = null;
+      wake = () => {
+        wake = null;
+        if (timer !== null) clearTimeout(timer);
+        varnokeStats.wakeUps++;
+        resolve();
+      };
+      if (timeoutMs > 0) timer = setTimeout(wake, timeoutMs);
+    });
+  }
+
+  // --- Sound ---------------------------------------------------------------------------
+
+  // Tones are timed on the page's clock whether or not they can be heard: browsers
+  // allow audio only after a key, so tones before the first key are silent.
+  let audio = null;
+  let tones = [];  // {end, oscillator}, in order
+  let queueEnd = 0;
+
+  function startAudio() {
+    if (audio === null) {
+      try { audio = new AudioContext(); } catch (e) { audio = undefined; }
+    }
+  }
+
+  function pruneTones() {
+    const now = performance.now();
+    while (tones.length > 0 && tones[0].end <= now) tones.shift();
+  }
+
+  function queueTone(frequency, seconds) {
+    const now = performance.now();
+    const start = Math.max(now, queueEnd);
+    const tone = { end: start + seconds * 1000, oscillator: null };
+    queueEnd = tone.end;
+    if (frequency > 0 && audio) {
+      if (audio.state === 'suspended') audio.resume();
+      const oscillator = audio.createOscillator();
+      const gain = audio.createGain();
+      oscillator.type = 'square';
+      oscillator.frequency.value = frequency;
+      gain.gain.value = 0.15;
+      oscillator.connect(gain).connect(audio.destination);
+      const at = audio.currentTime + (start - now) / 1000;
+      oscillator.start(at);
+      oscillator.stop(at + seconds);
+      // The audio device rests once the last tone has sounded.
+      oscillator.onended = () => { pruneTones(); if (tones.length === 0 && audio.state === 'running') audio.suspend(); };
+      tone.oscillator = oscillator;
+    }
+    tones.push(tone);
+  }
+
+  function tonesPending() {
+    pruneTones();
+    return tones.length;
+  }
+
+  function waitForTones(count) {
+    pruneTones();
+    if (tones.length < count) return Promise.resolve();
+    const until = tones[tones.length - count].end;
+    return new Promise((resolve) => setTimeout(resolve, Math.max(0, until - performance.now()) + 1));
+  }
+
+  function stopSound() {
+    for (const tone of tones) {
+      if (tone.oscillator) { tone.oscillator.onended = null; tone.oscillator.stop(); }
+    }
+    tones = [];
+    queueEnd = 0;
+  }
+
+  // --- Files ---------------------------------------------------------------------------
+
+  // The program's directory lives in IndexedDB: loaded before the program starts, saved
+  // back once the program has written, renamed or deleted something and yielded.
+  let synced = Promise.resolve();
+  let syncQueued = false;
+  function filesChanged(path) {
+    if (!path.startsWith(filesDirectory + '/') || syncQueued) return;
+    syncQueued = true;
+    queueMicrotask(() => {
+      syncQueued = false;
+      synced = synced.then(() => new Promise((resolve) => {
+        FS.syncfs(false, (error) => {
+          if (error) status('Could not keep the files in the page\'s storage: ' + error);
+          resolve();
+        });
+      })).then(listFiles);
+    });
+  }
+
+  let links = [];
+  function listFiles() {
+    for (const url of links) URL.revokeObjectURL(url);
+    links = [];
+    fileList.textContent = '';
+    const names = FS.readdir(filesDirectory).filter((name) => {
+      if (name === '.' || name === '..') return false;
+      if (!FS.isFile(FS.stat(filesDirectory + '/' + name).mode)) return false;
+      return withString(_webVisibleName, name) !== 0;
+    }).sort();
+    for (const name of names) {
+      const data = FS.readFile(filesDirectory + '/' + name);
+      const url = URL.createObjectURL(new Blob([data], { type: 'application/octet-stream' }));
+      links.push(url);
+      const item = document.createElement('li');
+      const link = document.createElement('a');
+      link.href = url;
+      link.download = name;
+      link.textContent = name;
+      const size = document.createElement('span');
+      size.textContent = ' ' + data.length + ' bytes';
+      item.append(link, size);
+      fileList.append(item);
+    }
+    if (names.length === 0) fileList.textContent = '(no files)';
+  }
+
+  // Calls a function of the program with a string. Not ccall: while the program is
+  // suspended in a wait, ccall hands back a promise of the program's end.
+  function withString(func, text) {
+    const size = lengthBytesUTF8(text) + 1;
+    const pointer = _malloc(size);
+    stringToUTF8(text, pointer, size);
+    try { return func(pointer); } finally { _free(pointer); }
+  }
+
+  function status(text) { statusLine.textContent = text; }
+
+  async function storeFile(file) {
+    const name = UTF8ToString(withString(_webStoredName, file.name));
+    if (name === '') {
+      status('"' + file.name + '" is not a DOS 8.3 file name: not stored.');
+      return;
+    }
+    FS.writeFile(filesDirectory + '/' + name, new Uint8Array(await file.arrayBuffer()));
+    filesChanged(filesDirectory + '/' + name);
+    status('Stored ' + name + '.');
+  }
+  async function storeFiles(files) {
+    for (const file of files) await storeFile(file);
+    canvas.focus();
+  }
+  const upload = document.getElementById('upload');
+  upload.addEventListener('change', () => { storeFiles(Array.from(upload.files)); upload.value = ''; });
+  document.addEventListener('dragover', (event) => event.preventDefault());
+  document.addEventListener('drop', (event) => {
+    event.preventDefault();
+    storeFiles(Array.from(event.dataTransfer.files));
+  });
+
+  Module.preRun = [() => {
+    FS.mkdir(filesDirectory);
+    FS.mount(IDBFS, {}, filesDirectory);
+    // Every write, rename and deletion in the directory schedules a save of it.
+    const write = FS.write, rename = FS.rename, unlink = FS.unlink;
+    FS.write = (stream, ...rest) => { const n = write(stream, ...rest); filesChanged(stream.path || ''); return n; };
+    FS.rename = (from, to) => { rename(from, to); filesChanged(to); };
+    FS.unlink = (name) => { unlink(name); filesChanged(name); };
+    addRunDependency('varnoke-files');
+    FS.syncfs(true, (error) => {
+      if (error) status('Could not read the files in the page\'s storage: ' + error);
+      removeRunDependency('varnoke-files');
+    });
+  }];
+  Module.onRuntimeInitialized = listFiles;
+
+  return {
+    drawRows, showScreen, clearText, writeText, programEnded, nextEvent, waitForEvent,
+    queueTone, tonesPending, waitForTones, stopSound,
+  };
+})();

@@ -1,0 +1,62 @@
+// The page served on 127.0.0.1 and Debian's chromium driven by puppeteer-core, for the
+// web tests and the web benchmark.
+'use strict';
+
+const { spawn } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const chromium = process.env.VARNOKE_CHROMIUM || '/usr/bin/chromium';
+
+// python3's http.server on a free port of 127.0.0.1, serving `directory`.
+function serve(directory) {
+  return new Promise((resolve, reject) => {
+    const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', directory],
+                         { stdio: ['ignore', 'pipe', 'ignore'] });
+    let seen = '';
+    server.on('error', reject);
+    server.on('exit', (code) => reject(new Error('the web server ended with status ' + code)));
+    server.stdout.on('data', (chunk) => {
+      seen += chunk;
+      const port = /port (\d+)/.exec(seen);
+      if (port) resolve({ url: 'http://127.0.0.1:' + port[1] + '/', stop: () => server.kill() });
+    });
+  });
+}
+
+// Headless chromium with a fresh profile, no sandbox only when running as root.
+async function launch() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'varnoke-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', '--user-data-dir=' + profile,
+                '--autoplay-policy=user-gesture-required'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args,
+                                           ignoreDefaultArgs: ['--enable-automation'] });
+  return {
+    browser,
+    close: async () => {
+      await browser.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The page's counters (window.varnokeStats).
+function stats(page) { return page.evaluate(() => Object.assign({}, window.varnokeStats)); }
+
+async function waitFor(page, what, test, timeoutMs = 10000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await page.evaluate(test);
+    if (value) return value;
+    if (Date.now() > end) throw new Error('timed out waiting for ' + what);
+    await sleep(20);
+  }
+}
+
+module.exports = { serve, launch, sleep, stats, waitFor };

@@ -1,0 +1,90 @@
+# The web tests' expected pictures and files, from the end-to-end tests' screen model
+# and file formats: one JSON document on standard output, each picture as RGB through
+# the default palette (base64) with its care mask (one byte a pixel, 0: don't care).
+#
+# The checkpoints follow the browser scenarios in web_test.js step by step.
+
+import base64
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+
+from harness import Palette  # noqa: E402
+from scenarios import merge_file_bytes, merge_words  # noqa: E402
+from screen_model import (EXIT_TEXT_HEAD, EXIT_TEXT_TAIL, LOAD_PANEL, PLACEMENT_PANEL, SAVE_PANEL_1,  # noqa: E402
+                          SAVE_PANEL_2, EditScreen, file_name_prompt)
+
+# The SPR file the tests upload: 3 x 2 cells, column by column.
+UPLOADED_SPRITE = bytes([3, 2, 40, 41, 42, 43, 44, 45])
+
+palette = Palette()
+pictures = {}
+
+
+def keep(name, screen):
+    picture = screen.picture()
+    pictures[name] = {
+        "rgb": base64.b64encode(picture.rgb(palette)).decode("ascii"),
+        "care": base64.b64encode(bytes(picture.care)).decode("ascii"),
+    }
+
+
+screen = EditScreen()
+keep("first", screen)
+
+# Left Shift held: the cell under the cursor plotted, then three cells more with Right.
+for x in range(4):
+    screen.set_cell(x, 0, 2)
+screen.cursor = (3, 0)
+screen.settle()
+screen.marker = None
+keep("line-held", screen)
+screen.settle()
+keep("line", screen)
+
+# F2 over the whole grid, Return, F5, the name, Return.
+screen.marker = False
+screen.panel, screen.panel_ink = SAVE_PANEL_1, 8
+screen.outline = (0, 0, 32, 32)
+keep("save-1", screen)
+screen.panel, screen.panel_ink = SAVE_PANEL_2, 15
+keep("save-2", screen)
+screen.extra = [file_name_prompt(" BASIC MERGE")]
+keep("save-prompt", screen)
+screen.extra = []
+screen.outline = None
+screen.help_page(1)
+screen.settle()
+keep("saved", screen)
+merge = merge_file_bytes(*merge_words(screen, 0, 0, 32, 32))
+
+# F3, the uploaded sprite's name, Return, two cells right and three down, Return.
+screen.marker = False
+screen.panel, screen.panel_ink = LOAD_PANEL, 8
+screen.extra = [lambda pic: pic.invert_cell(12, 26, 8)]
+keep("load-prompt", screen)
+screen.extra = []
+screen.panel = PLACEMENT_PANEL
+screen.outline = (0, 0, 3, 2)
+keep("placement", screen)
+screen.outline = (2, 3, 5, 5)
+keep("placement-moved", screen)
+for x in range(3):
+    for y in range(2):
+        screen.set_cell(2 + x, 3 + y, UPLOADED_SPRITE[2 + 2 * x + y])
+screen.outline = None
+screen.help_page(1)
+screen.settle()
+keep("loaded", screen)
+
+json.dump({
+    "pictures": pictures,
+    "files": {
+        "LINE.BAS": base64.b64encode(merge).decode("ascii"),
+        "upload": base64.b64encode(UPLOADED_SPRITE).decode("ascii"),
+    },
+    "exitTextHead": EXIT_TEXT_HEAD,
+    "exitTextTail": EXIT_TEXT_TAIL,
+}, sys.stdout)

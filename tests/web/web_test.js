@@ -1,0 +1,197 @@
+// The page in a real browser: the first edit screen read back from the canvas and
+// compared pixel by pixel with the end-to-end tests' screen model, a line drawn with
+// left Shift held, an idle page that fires nothing, a merge file saved with F2 and
+// downloaded, an uploaded SPR file loaded and placed, Esc Return ending with the exit
+// text, and a reload keeping the files.
+//
+// Usage: node web_test.js BUILD_DIR (the directory holding index.html, varnoke.js
+// and varnoke.wasm).
+'use strict';
+
+const { execFileSync } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { serve, launch, sleep, stats, waitFor } = require('./browser');
+
+const buildDir = path.resolve(process.argv[2] || 'build-web');
+const expected = JSON.parse(execFileSync('python3', [path.join(__dirname, 'expected.py')],
+                                         { maxBuffer: 64 << 20 }).toString());
+const width = 320, height = 200;
+
+let step = '';
+function fail(message) { throw new Error(step + ': ' + message); }
+function check(condition, message) { if (!condition) fail(message); }
+
+// The canvas as RGB, base64.
+function canvasRgb(page) {
+  return page.evaluate(() => {
+    const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 200).data;
+    let binary = '';
+    for (let i = 0; i < data.length; i += 4) binary += String.fromCharCode(data[i], data[i + 1], data[i + 2]);
+    return btoa(binary);
+  });
+}
+
+// Pixels of the canvas that differ from the expected picture, where it cares.
+function differences(seenBase64, name) {
+  const picture = expected.pictures[name];
+  const want = Buffer.from(picture.rgb, 'base64');
+  const care = Buffer.from(picture.care, 'base64');
+  const seen = Buffer.from(seenBase64, 'base64');
+  const out = [];
+  for (let i = 0; i < width * height; i++) {
+    if (!care[i]) continue;
+    const a = want.subarray(3 * i, 3 * i + 3), b = seen.subarray(3 * i, 3 * i + 3);
+    if (!a.equals(b)) out.push(`(${i % width}, ${Math.floor(i / width)}) expected ${[...a]} seen ${[...b]}`);
+  }
+  return out;
+}
+
+// Waits until the canvas shows the picture `name`, every pixel it cares for.
+async function expectPicture(page, name, timeoutMs = 5000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const diff = differences(await canvasRgb(page), name);
+    if (diff.length === 0) return;
+    if (Date.now() > end)
+      fail(`the canvas is not picture "${name}": ${diff.length} pixels differ, first ${diff.slice(0, 5).join('; ')}`);
+    await sleep(30);
+  }
+}
+
+async function press(page, ...keys) {
+  for (const key of keys) await page.keyboard.press(key);
+}
+
+async function fileNames(page) {
+  return page.$$eval('#file-list a', (links) => links.map((a) => a.textContent));
+}
+
+async function main() {
+  const server = await serve(buildDir);
+  const { browser, close } = await launch();
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'varnoke-web-test-'));
+  try {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
+    await page.setViewport({ width: 1280, height: 800 });
+
+    step = 'the first edit screen';
+    await page.goto(server.url, { waitUntil: 'load' });
+    await waitFor(page, 'the first frame', () => window.varnokeStats.firstFrameMs > 0);
+    await expectPicture(page, 'first', 0);
+    check((await fileNames(page)).length === 0, 'a fresh page lists files: ' + await fileNames(page));
+    const scale = await page.$eval('#screen', (c) => [c.clientWidth / 320, c.clientHeight / 200,
+                                                       getComputedStyle(c).imageRendering]);
+    check(scale[0] === scale[1] && Number.isInteger(scale[0]) && scale[0] >= 1 && scale[2] === 'pixelated',
+          'the canvas is not scaled by a whole step with sharp pixels: ' + scale);
+
+    step = 'a line drawn with left Shift held';
+    await page.click('#screen');
+    await page.keyboard.down('ShiftLeft');
+    await press(page, 'ArrowRight', 'ArrowRight', 'ArrowRight');
+    await expectPicture(page, 'line-held');
+    await page.keyboard.up('ShiftLeft');
+    await expectPicture(page, 'line');
+
+    step = '10 s idle';
+    await sleep(1000);
+    const before = await stats(page);
+    await sleep(10000);
+    const after = await stats(page);
+    check(after.timers === before.timers && after.frames === before.frames && after.wakeUps === before.wakeUps &&
+          after.draws === before.draws,
+          `the idle page did something: timers ${before.timers} -> ${after.timers}, animation frames ` +
+          `${before.frames} -> ${after.frames}, wake-ups ${before.wakeUps} -> ${after.wakeUps}, ` +
+          `drawings ${before.draws} -> ${after.draws}`);
+
+    step = 'F2 saves a merge file';
+    await press(page, 'F2');
+    await expectPicture(page, 'save-1');
+    await press(page, 'Enter');
+    await expectPicture(page, 'save-2');
+    await press(page, 'F5');
+    await expectPicture(page, 'save-prompt');
+    await page.keyboard.type('line.bas');
+    await press(page, 'Enter');
+    await expectPicture(page, 'saved');
+    await waitFor(page, 'LINE.BAS in the file list',
+                  () => [...document.querySelectorAll('#file-list a')].some((a) => a.textContent === 'LINE.BAS'));
+
+    step = 'LINE.BAS downloaded';
+    const downloads = path.join(scratch, 'downloads');
+    fs.mkdirSync(downloads);
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    await page.$$eval('#file-list a', (links) => links.find((a) => a.textContent === 'LINE.BAS').click());
+    const downloaded = path.join(downloads, 'LINE.BAS');
+    for (let i = 0; i < 250 && !fs.existsSync(downloaded); i++) await sleep(20);
+    check(fs.existsSync(downloaded), 'no LINE.BAS arrived in the downloads: ' + fs.readdirSync(downloads));
+    const want = Buffer.from(expected.files['LINE.BAS'], 'base64');
+    const got = fs.readFileSync(downloaded);
+    if (!got.equals(want)) {
+      let i = 0;
+      while (i < Math.min(got.length, want.length) && got[i] === want[i]) i++;
+      fail(`LINE.BAS differs from the Linux build's file: ${want.length} bytes expected, ${got.length} seen, ` +
+           `first difference at byte ${i}`);
+    }
+
+    step = 'an uploaded SPR file loaded and placed';
+    const upload = path.join(scratch, 'pic.spr');
+    fs.writeFileSync(upload, Buffer.from(expected.files.upload, 'base64'));
+    const input = await page.$('#upload');
+    await input.uploadFile(upload);
+    await waitFor(page, 'PIC.SPR in the file list',
+                  () => [...document.querySelectorAll('#file-list a')].some((a) => a.textContent === 'PIC.SPR'));
+    await page.click('#screen');
+    await press(page, 'F3');
+    await expectPicture(page, 'load-prompt');
+    await page.keyboard.type('pic');
+    await press(page, 'Enter');
+    await expectPicture(page, 'placement');
+    await press(page, 'ArrowRight', 'ArrowRight', 'ArrowDown', 'ArrowDown', 'ArrowDown');
+    await expectPicture(page, 'placement-moved');
+    await press(page, 'Enter');
+    await expectPicture(page, 'loaded');
+
+    step = 'Esc Return ends with the exit text';
+    await press(page, 'Escape', 'Enter');
+    await waitFor(page, 'the program\'s end', () => window.varnokeStats.ended);
+    const end = await page.evaluate(() => ({
+      status: window.varnokeStats.status,
+      text: document.getElementById('text-screen').textContent,
+      screenHidden: document.getElementById('screen').hidden,
+      restart: !document.getElementById('restart').hidden,
+    }));
+    const lines = end.text.split('\n');
+    check(end.status === 0, 'the program ended with status ' + end.status);
+    check(end.screenHidden && end.restart, 'the page does not show the text screen and the button to start again');
+    check(JSON.stringify(lines.slice(0, 3)) === JSON.stringify(expected.exitTextHead) &&
+          lines[3].startsWith('   Address: ') &&
+          JSON.stringify(lines.slice(7, 11)) === JSON.stringify(expected.exitTextTail),
+          'the text screen is not the exit text:\n' + end.text);
+
+    step = 'a reload keeps the saved files';
+    await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#restart')]);
+    await waitFor(page, 'the first frame', () => window.varnokeStats.firstFrameMs > 0);
+    await expectPicture(page, 'first');
+    await waitFor(page, 'the file list', () => document.querySelectorAll('#file-list a').length > 0);
+    const names = await fileNames(page);
+    check(JSON.stringify(names) === JSON.stringify(['LINE.BAS', 'PIC.SPR']), 'the page lists ' + names);
+
+    check(errors.length === 0, 'the page reported errors: ' + errors.join('; '));
+    console.log('web tests passed');
+  } finally {
+    await close();
+    server.stop();
+    fs.rmSync(scratch, { recursive: true, force: true });
+  }
+}
+
+main().catch((error) => {
+  console.error('FAILED: ' + error.message);
+  process.exit(1);
+});
