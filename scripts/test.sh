@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Varnoke and runs every test: the unit tests with warnings as errors, the
-# same under AddressSanitizer and UndefinedBehaviorSanitizer, and the end-to-end
-# tests of the real program in a real X server.
+# same under AddressSanitizer and UndefinedBehaviorSanitizer, the end-to-end tests
+# of the real program in a real X server, the web build's tests in headless
+# Chromium, and a short run of each fuzz target.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$here/scripts/deps.sh" xvfb xdotool x11-utils imagemagick python3
@@ -19,6 +20,13 @@ cmake --build "$here/build-asan" -j"$jobs"
 echo "== tests under the sanitizers"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$here/build-asan" --output-on-failure -j"$jobs" -LE e2e
+
+echo "== web build (Emscripten, warnings as errors) and browser tests (headless Chromium)"
+web_packages=(chromium nodejs)
+command -v npm >/dev/null || web_packages+=(npm)  # some nodejs packages bring their own npm
+"$here/scripts/deps.sh" "${web_packages[@]}"
+VARNOKE_WEB_BUILD="$here/build-web-test" VARNOKE_WEB_CMAKE_ARGS="-DVARNOKE_WERROR=ON" "$here/scripts/web.sh" --build
+"$here/tests/web/run.sh" "$here/build-web-test"
 
 echo "== fuzz targets (libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer, 20 s each)"
 "$here/scripts/deps.sh" clang libclang-rt-14-dev

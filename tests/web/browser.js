@@ -49,10 +49,10 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // The page's counters (window.varnokeStats).
 function stats(page) { return page.evaluate(() => Object.assign({}, window.varnokeStats)); }
 
-async function waitFor(page, what, test, timeoutMs = 10000) {
+async function waitFor(page, what, test, timeoutMs = 10000, ...args) {
   const end = Date.now() + timeoutMs;
   for (;;) {
-    const value = await page.evaluate(test);
+    const value = await page.evaluate(test, ...args);
     if (value) return value;
     if (Date.now() > end) throw new Error('timed out waiting for ' + what);
     await sleep(20);

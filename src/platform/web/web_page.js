@@ -117,7 +117,7 @@ Module.varnoke = (() => {
 
   canvas.addEventListener('keydown', (event) => {
     event.preventDefault();
-    startAudio();
+    keySeen = true;
     if ((event.code === 'Enter' || event.code === 'NumpadEnter') && event.altKey) {
       if (!event.repeat) toggleFullScreen();
       return;
@@ -168,13 +168,16 @@ Module.varnoke = (() => {
   // --- Sound ---------------------------------------------------------------------------
 
   // Tones are timed on the page's clock whether or not they can be heard: browsers
-  // allow audio only after a key, so tones before the first key are silent.
+  // allow audio only after a key, so tones before the first key are silent. The
+  // audio device opens with the first tone after it (not in the key's handler, which
+  // would hold up the program's answer to that key).
+  let keySeen = false;
   let audio = null;
   let tones = [];  // {end, oscillator}, in order
   let queueEnd = 0;
 
   function startAudio() {
-    if (audio === null) {
+    if (audio === null && keySeen) {
       try { audio = new AudioContext(); } catch (e) { audio = undefined; }
     }
   }
@@ -189,6 +192,7 @@ Module.varnoke = (() => {
     const start = Math.max(now, queueEnd);
     const tone = { end: start + seconds * 1000, oscillator: null };
     queueEnd = tone.end;
+    if (frequency > 0) startAudio();
     if (frequency > 0 && audio) {
       if (audio.state === 'suspended') audio.resume();
       const oscillator = audio.createOscillator();

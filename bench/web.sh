@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the web page in Release and prints its figures as one table, measured in
+# headless chromium from 127.0.0.1 (tests/web/bench.js).
+# Usage: bench/web.sh [RUNS]   (medians of RUNS page loads, default 5)
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+packages=(chromium nodejs)
+command -v npm >/dev/null || packages+=(npm)
+"$here/scripts/deps.sh" "${packages[@]}"
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
+if ! VARNOKE_WEB_BUILD="$here/build-web" "$here/scripts/web.sh" --build >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
+VARNOKE_BENCH_RUNS="${1:-5}" "$here/tests/web/run.sh" "$here/build-web" bench.js
