@@ -16,6 +16,9 @@ from scenarios import merge_file_bytes, merge_words  # noqa: E402
 from screen_model import (EXIT_TEXT_HEAD, EXIT_TEXT_TAIL, LOAD_PANEL, PLACEMENT_PANEL, SAVE_PANEL_1,  # noqa: E402
                           SAVE_PANEL_2, EditScreen, file_name_prompt)
 
+# One tick of the PC timer, the unit of tone lengths.
+CLOCK_TICK_SECONDS = 65536 / 1193180
+
 # The SPR file the tests upload: 3 x 2 cells, column by column.
 UPLOADED_SPRITE = bytes([3, 2, 40, 41, 42, 43, 44, 45])
 
@@ -43,6 +46,25 @@ screen.marker = None
 keep("line-held", screen)
 screen.settle()
 keep("line", screen)
+
+# Ctrl+Right twice, Space, then Alt held with Right three times, Alt released; F7.
+screen.set_attribute(4)
+screen.settle()
+keep("ctrl", screen)
+screen.set_cell(3, 0, 4)
+screen.settle()
+keep("space", screen)
+for x, a in ((3, 4), (4, 3), (5, 2)):
+    screen.set_cell(x, 0, a)
+screen.cursor = (6, 0)
+screen.set_attribute(1)
+screen.settle()
+keep("alt-held", screen)
+screen.set_attribute(4)
+screen.shown_attribute = None  # rewritten on the next pass
+keep("alt-released", screen)
+screen.direction_up = True
+keep("direction-up", screen)
 
 # F2 over the whole grid, Return, F5, the name, Return.
 screen.marker = False
@@ -85,6 +107,8 @@ json.dump({
         "LINE.BAS": base64.b64encode(merge).decode("ascii"),
         "upload": base64.b64encode(UPLOADED_SPRITE).decode("ascii"),
     },
+    # F7's two tones: 1500 Hz, then 1000 Hz, half a clock tick each.
+    "directionTones": [[1500, 0.5 * CLOCK_TICK_SECONDS], [1000, 0.5 * CLOCK_TICK_SECONDS]],
     "exitTextHead": EXIT_TEXT_HEAD,
     "exitTextTail": EXIT_TEXT_TAIL,
 }, sys.stdout)

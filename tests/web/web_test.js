@@ -78,6 +78,11 @@ async function main() {
     page.on('pageerror', (error) => errors.push(error.message));
     page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
     await page.setViewport({ width: 1280, height: 800 });
+    // Keys the page lets through to the browser (a listener after the canvas's own).
+    await page.evaluateOnNewDocument(() => {
+      window.keysLetThrough = [];
+      window.addEventListener('keydown', (e) => { if (!e.defaultPrevented) window.keysLetThrough.push(e.code); });
+    });
 
     step = 'the first edit screen';
     await page.goto(server.url, { waitUntil: 'load' });
@@ -96,6 +101,28 @@ async function main() {
     await expectPicture(page, 'line-held');
     await page.keyboard.up('ShiftLeft');
     await expectPicture(page, 'line');
+
+    step = 'Ctrl+Right, Space, Alt+Right, F7';
+    await page.keyboard.down('ControlLeft');
+    await press(page, 'ArrowRight', 'ArrowRight');
+    await page.keyboard.up('ControlLeft');
+    await expectPicture(page, 'ctrl');
+    await press(page, 'Space');
+    await expectPicture(page, 'space');
+    await page.keyboard.down('AltLeft');
+    await press(page, 'ArrowRight', 'ArrowRight', 'ArrowRight');
+    await expectPicture(page, 'alt-held');
+    await page.keyboard.up('AltLeft');
+    await expectPicture(page, 'alt-released');
+    await press(page, 'F7');
+    await expectPicture(page, 'direction-up');
+    const tones = (await stats(page)).tones.slice(-2);
+    check(tones.length === 2 && tones.every((t, i) => t.frequency === expected.directionTones[i][0] &&
+                                                      Math.abs(t.seconds - expected.directionTones[i][1]) < 1e-9),
+          'F7 queued the tones ' + JSON.stringify(tones));
+    check(tones.every((t) => t.audible), 'F7\'s tones were not sent to WebAudio after a key');
+    const letThrough = await page.evaluate(() => window.keysLetThrough);
+    check(letThrough.length === 0, 'keys reached the browser: ' + letThrough);
 
     step = '10 s idle';
     await sleep(1000);

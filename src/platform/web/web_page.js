@@ -5,9 +5,10 @@
 'use strict';
 
 // What the page did, for its tests and benchmark: timers and animation frames asked
-// for, program wake-ups, canvas drawings and their times (performance.now()).
+// for, program wake-ups, canvas drawings and their times (performance.now()), the
+// last tones queued.
 const varnokeStats = {
-  timers: 0, frames: 0, wakeUps: 0, draws: 0,
+  timers: 0, frames: 0, wakeUps: 0, draws: 0, tones: [],
   firstFrameMs: 0, lastKeyDownMs: 0, lastDrawMs: 0, ended: false, status: null,
 };
 window.varnokeStats = varnokeStats;
@@ -209,6 +210,7 @@ Module.varnoke = (() => {
       tone.oscillator = oscillator;
     }
     tones.push(tone);
+    varnokeStats.tones = varnokeStats.tones.slice(-15).concat([{ frequency, seconds, audible: !!tone.oscillator }]);
   }
 
   function tonesPending() {
