@@ -1,6 +1,7 @@
 // The small interface through which the platform services reach the machine.
 //
-// Two hosts implement it: the SDL2 host (a window, key events, audio, the terminal)
+// Three hosts implement it: the SDL2 host (a window, key events, audio, the
+// terminal), the web host (a canvas, the page's key events, WebAudio, a text area)
 // and the headless host that tests and benchmarks script and inspect. Everything
 // the program's rules decide lives in the platform services over this interface;
 // a host only shows pixels, delivers events, sounds samples and talks to the
