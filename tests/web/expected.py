@@ -106,6 +106,9 @@ json.dump({
     "files": {
         "LINE.BAS": base64.b64encode(merge).decode("ascii"),
         "upload": base64.b64encode(UPLOADED_SPRITE).decode("ascii"),
+        # Uploaded names and what the page stores them as (None: refused), by the
+        # rules of a typed name.
+        "uploadNames": [["pic.spr", "PIC.SPR"], ["longsprite.spr", "LONGSPRI.SPR"], ["a.b.c", None]],
     },
     # F7's two tones: 1500 Hz, then 1000 Hz, half a clock tick each.
     "directionTones": [[1500, 0.5 * CLOCK_TICK_SECONDS], [1000, 0.5 * CLOCK_TICK_SECONDS]],

@@ -166,13 +166,23 @@ async function main() {
            `first difference at byte ${i}`);
     }
 
-    step = 'an uploaded SPR file loaded and placed';
-    const upload = path.join(scratch, 'pic.spr');
-    fs.writeFileSync(upload, Buffer.from(expected.files.upload, 'base64'));
+    step = 'uploaded files stored under their DOS names';
     const input = await page.$('#upload');
-    await input.uploadFile(upload);
-    await waitFor(page, 'PIC.SPR in the file list',
-                  () => [...document.querySelectorAll('#file-list a')].some((a) => a.textContent === 'PIC.SPR'));
+    for (const [name, stored] of expected.files.uploadNames) {
+      const upload = path.join(scratch, name);
+      fs.writeFileSync(upload, Buffer.from(expected.files.upload, 'base64'));
+      await page.$eval('#status', (line) => { line.textContent = ''; });
+      await input.uploadFile(upload);
+      const status = await waitFor(page, 'the upload of ' + name, () => document.getElementById('status').textContent);
+      check(status === (stored ? 'Stored ' + stored + '.' : '"' + name + '" is not a DOS 8.3 file name: not stored.'),
+            `uploading ${name} gave "${status}"`);
+      if (stored) {
+        await waitFor(page, stored + ' in the file list',
+                      (s) => [...document.querySelectorAll('#file-list a')].some((a) => a.textContent === s), 10000, stored);
+      }
+    }
+
+    step = 'an uploaded SPR file loaded and placed';
     await page.click('#screen');
     await press(page, 'F3');
     await expectPicture(page, 'load-prompt');
@@ -207,7 +217,7 @@ async function main() {
     await expectPicture(page, 'first');
     await waitFor(page, 'the file list', () => document.querySelectorAll('#file-list a').length > 0);
     const names = await fileNames(page);
-    check(JSON.stringify(names) === JSON.stringify(['LINE.BAS', 'PIC.SPR']), 'the page lists ' + names);
+    check(JSON.stringify(names) === JSON.stringify(['LINE.BAS', 'LONGSPRI.SPR', 'PIC.SPR']), 'the page lists ' + names);
 
     check(errors.length === 0, 'the page reported errors: ' + errors.join('; '));
     console.log('web tests passed');
