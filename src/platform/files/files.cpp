@@ -152,24 +152,45 @@ int createTemporary(const std::string& directory, std::string& temporaryPath, in
   return 57;
 }
 
-int openForInput(const ResolvedName& name, int& fd) {
-  if (!name.exists) return 53;
-  fd = ::open(name.path().c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return openErrorCode(errno, true);
+// Opens an existing entry that is, after following links, a regular file. Anything
+// else (a directory, a FIFO, a device, a link to nothing) is refused with 75 before
+// it is opened, so that no open waits for a writer or touches a device; the open
+// itself does not wait either, should the name become a FIFO in between.
+int openRegular(const std::string& path, int flags, int& fd) {
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (::stat(path.c_str(), &info) != 0) {
+    if (errno != ENOENT) return hostErrorCode(errno);
+    return ::lstat(path.c_str(), &info) == 0 ? 75 : 53;
+  }
+  if (!S_ISREG(info.st_mode)) return 75;
+  fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno == ENXIO ? 75 : openErrorCode(errno, true);
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
     fd = -1;
     return 75;
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return 0;
+}
+
+int openForInput(const ResolvedName& name, int& fd) {
+  if (!name.exists) return 53;
+  return openRegular(name.path(), O_RDONLY, fd);
 }
 
 int openForOutput(const ResolvedName& name, int& fd, std::string& temporaryPath) {
   const std::string target = name.path();
   struct stat info {};
-  const bool targetThere = name.exists && ::stat(target.c_str(), &info) == 0;
-  if (targetThere && (S_ISDIR(info.st_mode) || !writable(target))) return 75;
+  bool targetThere = false;
+  if (name.exists) {
+    if (::stat(target.c_str(), &info) == 0) {
+      if (!S_ISREG(info.st_mode) || !writable(target)) return 75;
+      targetThere = true;
+    } else if (errno != ENOENT || ::lstat(target.c_str(), &info) == 0) {
+      return 75;  // a link to nothing, or an entry that cannot be looked at
+    }
+  }
   if (const int code = createTemporary(name.directory, temporaryPath, fd)) {
     temporaryPath.clear();
     return code;
@@ -179,10 +200,16 @@ int openForOutput(const ResolvedName& name, int& fd, std::string& temporaryPath)
   return 0;
 }
 
+// Append and random modes work on the file itself. A missing one is created, but
+// never through a link and never over a file that appeared meanwhile.
 int openInPlace(const ResolvedName& name, int flags, int& fd) {
-  fd = ::open(name.path().c_str(), flags | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return openErrorCode(errno, name.exists);
-  return 0;
+  const std::string path = name.path();
+  if (!name.exists) {
+    fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd >= 0) return 0;
+    if (errno != EEXIST) return openErrorCode(errno, false);
+  }
+  return openRegular(path, flags, fd);
 }
 
 int openOnHost(std::string_view typedName, int number, FileMode mode, int recordLength,
