@@ -97,10 +97,6 @@ TEST_F(SaveName, NonAsciiCharactersStayAsTyped) {
 }
 
 TEST_F(SaveName, ReadOnlyFileIsRefusedAndKept) {
-  if (geteuid() == 0) {
-    GTEST_SKIP() << "running as root, for whom a read-only file is still writable; the refused open "
-                    "is covered by the file-fault tests";
-  }
   writeFile("LOCKED.BAS", "kept\r\n");
   ::chmod((directory_ / "LOCKED.BAS").c_str(), 0444);
   EXPECT_EQ(run(saveScript(keys::f5, "locked.bas").idle()), std::nullopt);

@@ -21,6 +21,7 @@
 #include "support/counted_fault.h"
 #include "support/headless_test.h"
 #include "support/recorded_errors.h"
+#include "support/unprivileged.h"
 
 namespace fs = std::filesystem;
 
@@ -74,8 +75,6 @@ class FileServiceTest : public ::testing::Test {
     for (const std::string& line : lines) writeText(1, line, true);
     closeFile(1);
   }
-
-  static bool runningAsRoot() { return ::geteuid() == 0; }
 
   fs::path dir;
 };
@@ -421,21 +420,29 @@ TEST_F(FileServiceTest, DirectoriesAndReadOnlyFilesRefuseAccess) {
   EXPECT_EQ(raisedCodes, std::vector<int>{75});
   EXPECT_TRUE(fs::is_directory(dir / "SUB"));
 
-  if (runningAsRoot()) GTEST_SKIP() << "permissions do not bind root";
+  // A file without write bits is read-only for everyone, root included.
   put("LOCKED", "keep");
-  fs::permissions(dir / "LOCKED", fs::perms::owner_read);
+  fs::permissions(dir / "LOCKED", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   raisedCodes.clear();
   openFile("locked", 1, FileMode::output);
   openFile("locked", 1, FileMode::append);
+  openFile("locked", 1, FileMode::random);
   deleteFile("locked");
-  EXPECT_EQ(raisedCodes, (std::vector<int>{75, 75, 75}));
+  EXPECT_EQ(raisedCodes, (std::vector<int>{75, 75, 75, 75}));
   EXPECT_EQ(contents("LOCKED"), "keep");
-  // A directory that refuses new files: permission denied.
+  openFile("locked", 1, FileMode::random, 1, true);  // reading it is fine
+  EXPECT_EQ(readRecord(1), 'k');
+  closeFile(1);
+
+  // A directory that refuses new files, to a user it binds: permission denied.
   fs::permissions(dir / "SUB", fs::perms::owner_read | fs::perms::owner_exec);
-  raisedCodes.clear();
-  openFile("sub\\new", 1, FileMode::output);
-  openFile("sub\\new", 1, FileMode::append);
-  EXPECT_EQ(raisedCodes, (std::vector<int>{70, 70}));
+  handToUnprivilegedUser(dir);
+  EXPECT_TRUE(asUnprivilegedUser([] {
+    raisedCodes.clear();
+    openFile("sub\\new", 1, FileMode::output);
+    openFile("sub\\new", 1, FileMode::append);
+    return raisedCodes == std::vector<int>{70, 70} ? std::string() : "not refused with 70 twice";
+  }));
 }
 
 TEST_F(FileServiceTest, DeleteMatchesWildcardsAsDosDoes) {

@@ -87,7 +87,12 @@ int openErrorCode(int error, bool fileExists) {
   return hostErrorCode(error);
 }
 
-bool writable(const std::string& path) { return ::access(path.c_str(), W_OK) == 0 || errno != EACCES; }
+// A file without any write bit is read-only for everyone, root included, as a file
+// with the DOS read-only attribute was; so is one that the user may not write.
+bool readOnly(const std::string& path, const struct stat& info) {
+  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+  return ::access(path.c_str(), W_OK) != 0 && errno == EACCES;
+}
 
 OpenFile* findFile(int number) {
   for (OpenFile& file : fileServices.openFiles) {
@@ -163,6 +168,7 @@ int openRegular(const std::string& path, int flags, int& fd) {
     return ::lstat(path.c_str(), &info) == 0 ? 75 : 53;
   }
   if (!S_ISREG(info.st_mode)) return 75;
+  if ((flags & O_ACCMODE) != O_RDONLY && readOnly(path, info)) return 75;
   fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return errno == ENXIO ? 75 : openErrorCode(errno, true);
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -185,7 +191,7 @@ int openForOutput(const ResolvedName& name, int& fd, std::string& temporaryPath)
   bool targetThere = false;
   if (name.exists) {
     if (::stat(target.c_str(), &info) == 0) {
-      if (!S_ISREG(info.st_mode) || !writable(target)) return 75;
+      if (!S_ISREG(info.st_mode) || readOnly(target, info)) return 75;
       targetThere = true;
     } else if (errno != ENOENT || ::lstat(target.c_str(), &info) == 0) {
       return 75;  // a link to nothing, or an entry that cannot be looked at
@@ -332,8 +338,9 @@ int removeOnHost(const std::string& path) {
   if (const int code = askFaultHook(FileOperation::remove, path)) return code;
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? 0 : hostErrorCode(errno);
-  // DOS refuses to delete a directory or a read-only file.
-  if (S_ISDIR(info.st_mode) || !writable(path)) return 75;
+  // DOS refuses to delete a directory or a read-only file. A link is removed
+  // itself, whatever its target.
+  if (S_ISDIR(info.st_mode) || (S_ISREG(info.st_mode) && readOnly(path, info))) return 75;
   if (::unlink(path.c_str()) != 0) {
     switch (errno) {
       case ENOENT: return 0;
