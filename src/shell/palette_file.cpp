@@ -1,5 +1,6 @@
 // The optional palette file "PALETTE": pairs of attribute and colour applied over
-// the default palette at every start; an empty file is removed again.
+// the default palette at every start; an empty file is removed again. Nothing is
+// ever created or written here: without the file the directory stays as it was.
 #include "shell/palette_file.h"
 
 #include <cstdint>
@@ -14,13 +15,12 @@ constexpr int paletteFileNumber = 1;
 }
 
 void loadPaletteFile() {
-  // Opening for appending creates a missing file empty and leaves an existing one
-  // as it is, so the read below always finds a file.
-  openFile("PALETTE", paletteFileNumber, FileMode::append);
-  closeFile(paletteFileNumber);
-
-  openFile("PALETTE", paletteFileNumber, FileMode::input);
   paletteFile.hadData = false;
+  // Without the file there is nothing to read: it is not created, so that a link
+  // under the name, pointing anywhere, is never followed to create a file.
+  paletteFile.found = fileExists("PALETTE");
+  if (!paletteFile.found) return;
+  openFile("PALETTE", paletteFileNumber, FileMode::input);
   while (!endOfFile(paletteFileNumber)) {
     // Set before the pair is read: a file holding an incomplete pair is not empty
     // and is never deleted; it fails on the read instead.
@@ -33,8 +33,8 @@ void loadPaletteFile() {
 }
 
 void removeEmptyPaletteFile() {
-  // Names match without regard to case: this is the file loadPaletteFile created.
-  if (!paletteFile.hadData) deleteFile("palette");
+  // Names match without regard to case: this is the file loadPaletteFile read.
+  if (paletteFile.found && !paletteFile.hadData) deleteFile("palette");
 }
 
 void resetPaletteFile() { paletteFile = {}; }

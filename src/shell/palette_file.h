@@ -3,7 +3,8 @@
 
 // The module's state; its default value is the state at program start.
 struct PaletteFileState {
-  bool hadData = false;  // the palette file gave at least one pair
+  bool found = false;    // the palette file was there at start
+  bool hadData = false;  // and gave at least one pair
 };
 extern PaletteFileState paletteFile;
 

@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "hardening_run.h"
+#include "platform/display/display.h"
+#include "support/unprivileged.h"
 
 namespace fs = std::filesystem;
 
@@ -76,6 +79,58 @@ TEST_F(SpecialFileRun, AFifoOrDeviceAsPaletteEndsTheStartAtOnce) {
     expectEnding(status, host_.terminal, "Path/File access error");
     EXPECT_EQ(fileNames(), std::vector<std::string>{"PALETTE"});
   }
+}
+
+// A PALETTE link to a file that does not exist (say /etc/nologin) is never
+// followed to create it, and the link stays.
+TEST_F(SpecialFileRun, ADanglingPaletteLinkCreatesNothing) {
+  fs::create_directory(directory_ / "victim");
+  fs::create_symlink(directory_ / "victim" / "NOLOGIN", directory_ / "PALETTE");
+  const auto status = run(Script().key(keys::escape).key(keys::enter));
+  expectEnding(status, host_.terminal, "Path/File access error");
+  EXPECT_TRUE(fs::is_empty(directory_ / "victim"));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(directory_ / "PALETTE")));
+}
+
+// The start reads PALETTE and writes nothing, so it needs no write access: a
+// read-only PALETTE, and a directory without write permission and without PALETTE,
+// both start the editor for an ordinary user.
+TEST_F(SpecialFileRun, TheStartNeedsNoWriteAccess) {
+  writeFile("PALETTE", "4,63\r\n");
+  ::chmod((directory_ / "PALETTE").c_str(), 0444);
+  handToUnprivilegedUser(directory_);
+  EXPECT_TRUE(asUnprivilegedUser([this]() -> std::string {
+    const auto status = run(Script().key(keys::escape).key(keys::enter));
+    if (status != 0) return "read-only PALETTE: the start ended with " + std::to_string(status.value_or(-1));
+    if (display::palette()[4].red != 63) return "read-only PALETTE: entry 4 not set";
+    return {};
+  }));
+  EXPECT_EQ(readFile("PALETTE"), "4,63\r\n");
+
+  fs::remove(directory_ / "PALETTE");
+  ::chmod(directory_.c_str(), 0555);
+  startOver();
+  EXPECT_TRUE(asUnprivilegedUser([this]() -> std::string {
+    const auto status = run(Script().key(keys::escape).key(keys::enter));
+    if (status != 0) return "directory without write permission: the start ended with " + std::to_string(status.value_or(-1));
+    return {};
+  }));
+  ::chmod(directory_.c_str(), 0700);
+  EXPECT_TRUE(fileNames().empty());
+}
+
+// An append-only PALETTE (chattr +a) is read like any other.
+TEST_F(SpecialFileRun, AnAppendOnlyPaletteIsRead) {
+  writeFile("PALETTE", "4,63\r\n");
+  const std::string path = (directory_ / "PALETTE").string();
+  if (std::system(("chattr +a '" + path + "' 2>/dev/null").c_str()) != 0) {
+    GTEST_SKIP() << "this file system or user cannot set the append-only attribute";
+  }
+  const auto status = run(Script().key(keys::escape).key(keys::enter));
+  [[maybe_unused]] const int ignored = std::system(("chattr -a '" + path + "'").c_str());
+  expectEnding(status, host_.terminal, nullptr);
+  EXPECT_EQ(display::palette()[4].red, 63);
+  EXPECT_EQ(readFile("PALETTE"), "4,63\r\n");
 }
 
 }  // namespace

@@ -73,6 +73,7 @@ TEST_F(StartUp, NoDisplayPrintsRequiresVgaAndTouchesNoPaletteFile) {
 }
 
 TEST_F(StartUp, ReadingMessageStandsOnTheFirstRowWhileThePaletteIsRead) {
+  writeFile("PALETTE", "");
   // Stop the run at the first file operation of stage 2.
   setFileFaultHook([](FileOperation, std::string_view) -> int {
     if (startUp.stage == 2) throw ScriptEnded{};
@@ -86,6 +87,7 @@ TEST_F(StartUp, ReadingMessageStandsOnTheFirstRowWhileThePaletteIsRead) {
 }
 
 TEST_F(StartUp, UndeletableEmptyPaletteFileWaitsForAKey) {
+  writeFile("PALETTE", "");
   setFileFaultHook(refuseRemove);
   EXPECT_EQ(run(Script()), std::nullopt);  // the script ends in the key wait
   EXPECT_EQ(host_.beeps, 3);
@@ -100,6 +102,7 @@ TEST_F(StartUp, UndeletableEmptyPaletteFileWaitsForAKey) {
 }
 
 TEST_F(StartUp, AfterTheUndeletablePaletteFileTheEditorStartsNormally) {
+  writeFile("PALETTE", "");
   setFileFaultHook(refuseRemove);
   // Space answers the message; were it left for the editor it would plot a cell.
   EXPECT_EQ(run(Script().key(keys::space)), std::nullopt);

@@ -450,6 +450,14 @@ void deleteFile(std::string_view name) {
 
 bool fileIsOpen(int number) { return findFile(number) != nullptr; }
 
+bool fileExists(std::string_view name) {
+  ResolvedName resolved;
+  if (resolveFileName(name, resolved) != 0) return false;
+  struct stat info {};
+  // In an unlistable directory the name can still be there as typed.
+  return resolved.exists || ::lstat(resolved.path().c_str(), &info) == 0;
+}
+
 void closeAllFiles() {
   for (OpenFile& file : fileServices.openFiles) {
     if (!file.used) continue;

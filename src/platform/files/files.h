@@ -32,6 +32,9 @@ std::uint8_t readRecord(int number);    // the next one-byte record; 0 past the 
 void deleteFile(std::string_view name);
 
 bool fileIsOpen(int number);
+// True when the name finds an entry on disk, of whatever kind; a bad name or a
+// missing directory finds none. Nothing is opened, created or raised.
+bool fileExists(std::string_view name);
 // Closes every open file, writing out what is complete (ending the program).
 void closeAllFiles();
 // Closes every open file without finishing it: a file open for output is dropped
