@@ -117,4 +117,81 @@ TEST_F(SpecialFiles, ALinkToARegularFileIsThatFile) {
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "LINK")));
 }
 
+// --- Saving over links and into a directory that refuses new files -------------
+
+void save(const std::string& name, const std::string& line) {
+  openFile(name, 1, FileMode::output);
+  if (!fileIsOpen(1)) return;
+  writeText(1, line, true);
+  closeFile(1);
+}
+
+// A save through a link, or a chain of links, writes the final target, beside
+// which its temporary file is made: the links stay links.
+TEST_F(SpecialFiles, ASaveThroughALinkWritesItsTargetAndKeepsTheLink) {
+  fs::create_directory(dir / "SUB");
+  put("SUB/REAL.BAS", "old\r\n");
+  fs::permissions(dir / "SUB" / "REAL.BAS", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink(dir / "SUB" / "REAL.BAS", dir / "LINK.BAS");
+  fs::create_symlink("LINK.BAS", dir / "CHAIN.BAS");
+  save("link.bas", "new");
+  EXPECT_TRUE(raisedCodes.empty());
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "LINK.BAS")));
+  EXPECT_EQ(contents("SUB/REAL.BAS"), "new\r\n");
+  EXPECT_EQ(fs::status(dir / "SUB" / "REAL.BAS").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  save("chain.bas", "newer");
+  EXPECT_TRUE(raisedCodes.empty());
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "CHAIN.BAS")));
+  EXPECT_EQ(contents("SUB/REAL.BAS"), "newer\r\n");
+  EXPECT_EQ(entries(), (std::set<std::string>{"CHAIN.BAS", "LINK.BAS", "SUB"}));
+  EXPECT_EQ(fs::directory_iterator(dir / "SUB")->path().filename(), "REAL.BAS");
+
+  // A link to a directory is refused as the directory is.
+  fs::create_directory(dir / "INNER");
+  fs::create_symlink(dir / "INNER", dir / "TODIR");
+  save("todir", "x");
+  EXPECT_EQ(raisedCodes, std::vector<int>{75});
+  EXPECT_TRUE(fs::is_empty(dir / "INNER"));
+}
+
+// Where the directory refuses a temporary file but the file itself is writable,
+// the save goes into the file; an unfinished one puts the earlier bytes back. A new
+// file there, or a read-only one, is still refused.
+TEST_F(SpecialFiles, ADirectoryThatRefusesNewFilesIsSavedIntoInPlace) {
+  put("FROG.BAS", "the earlier content, longer than the new\r\n");
+  put("LOCKED.BAS", "kept\r\n");
+  fs::permissions(dir / "LOCKED.BAS", fs::perms::owner_read);
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+  handToUnprivilegedUser(dir);
+  EXPECT_TRUE(asUnprivilegedUser([] {
+    std::string failures;
+    save("frog.bas", "new");
+    if (!raisedCodes.empty()) failures += "the save raised " + std::to_string(raisedCodes[0]) + "; ";
+    openFile("frog.bas", 1, FileMode::output);
+    writeText(1, "half a save that is abandoned", true);
+    abandonOpenFiles();
+    raisedCodes.clear();
+    save("new.bas", "x");
+    if (raisedCodes != std::vector<int>{70}) failures += "a new file was not refused with 70; ";
+    raisedCodes.clear();
+    save("locked.bas", "x");
+    if (raisedCodes != std::vector<int>{75}) failures += "a read-only file was not refused with 75; ";
+    return failures;
+  }));
+  EXPECT_EQ(contents("FROG.BAS"), "new\r\n");
+  EXPECT_EQ(contents("LOCKED.BAS"), "kept\r\n");
+  EXPECT_EQ(entries(), (std::set<std::string>{"FROG.BAS", "LOCKED.BAS"}));
+}
+
+// A saved file is a new file under its name: another hard link to the earlier
+// file keeps the earlier bytes (the file layer's README says why).
+TEST_F(SpecialFiles, ASaveGivesTheNameANewFileApartFromItsHardLinks) {
+  put("FROG.BAS", "old\r\n");
+  fs::create_hard_link(dir / "FROG.BAS", dir / "COPY.BAS");
+  save("frog.bas", "new");
+  EXPECT_EQ(contents("FROG.BAS"), "new\r\n");
+  EXPECT_EQ(contents("COPY.BAS"), "old\r\n");
+}
+
 }  // namespace

@@ -9,8 +9,10 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/errors/errors.h"
@@ -34,6 +36,10 @@ struct OpenFile {
   int fd = -1;
   std::string path;           // the file as the program named it, on the host
   std::string temporaryPath;  // output: where the bytes go until the file is closed
+  // Output into the file itself (its directory refuses a temporary file): what it
+  // held before, put back when the save is not finished.
+  bool inPlace = false;
+  std::string earlierContent;
   off_t position = 0;         // input: next byte; output and append: bytes in the file
   long recordNumber = 0;      // random: the next record to read
   int nextByte = unknownByte; // input: the byte at `position`, once read
@@ -115,6 +121,8 @@ void releaseSlot(OpenFile& file) {
   file.fd = -1;
   file.path.clear();
   file.temporaryPath.clear();
+  file.inPlace = false;
+  file.earlierContent.clear();
   file.position = 0;
   file.recordNumber = 0;
   file.nextByte = unknownByte;
@@ -125,6 +133,17 @@ void releaseSlot(OpenFile& file) {
 // Drops the file without finishing it: an output file's temporary goes, and the
 // file it was to replace stays as it was.
 void dropFile(OpenFile& file) {
+  if (file.inPlace && file.fd >= 0) {
+    std::size_t done = 0;
+    while (done < file.earlierContent.size()) {
+      const ssize_t put = ::pwrite(file.fd, file.earlierContent.data() + done,
+                                   file.earlierContent.size() - done, static_cast<off_t>(done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) break;
+      done += static_cast<std::size_t>(put);
+    }
+    if (::ftruncate(file.fd, static_cast<off_t>(done)) == 0) ::fsync(file.fd);
+  }
   if (file.fd >= 0) ::close(file.fd);
   if (!file.temporaryPath.empty()) ::unlink(file.temporaryPath.c_str());
   releaseSlot(file);
@@ -185,24 +204,68 @@ int openForInput(const ResolvedName& name, int& fd) {
   return openRegular(name.path(), O_RDONLY, fd);
 }
 
-int openForOutput(const ResolvedName& name, int& fd, std::string& temporaryPath) {
-  const std::string target = name.path();
+// Where a save goes, and how: through a temporary file renamed over `path`, or,
+// where the directory refuses one, into the existing file itself, whose earlier
+// content is kept to be put back should the save not be finished.
+struct SaveTarget {
+  std::string path;
+  std::string temporaryPath;
+  bool inPlace = false;
+  std::string earlierContent;
+};
+
+// The largest file written in place: its earlier content is held in memory.
+constexpr off_t maxInPlaceBytes = off_t{1} << 20;
+
+int readWhole(int fd, off_t size, std::string& content) {
+  content.resize(static_cast<std::size_t>(size));
+  std::size_t done = 0;
+  while (done < content.size()) {
+    const ssize_t got = ::pread(fd, content.data() + done, content.size() - done, static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return hostErrorCode(errno);
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  content.resize(done);
+  return 0;
+}
+
+// A save to a link goes to the link's final target, so that the link stays a link
+// and its target gets the new bytes; the temporary file is made beside the target.
+int openForOutput(const ResolvedName& name, int& fd, SaveTarget& target) {
+  target.path = name.path();
+  std::string directory = name.directory;
   struct stat info {};
   bool targetThere = false;
-  if (name.exists) {
-    if (::stat(target.c_str(), &info) == 0) {
-      if (!S_ISREG(info.st_mode) || readOnly(target, info)) return 75;
-      targetThere = true;
-    } else if (errno != ENOENT || ::lstat(target.c_str(), &info) == 0) {
-      return 75;  // a link to nothing, or an entry that cannot be looked at
+  if (name.exists && ::lstat(target.path.c_str(), &info) == 0) {
+    if (S_ISLNK(info.st_mode)) {
+      char* resolved = ::realpath(target.path.c_str(), nullptr);
+      if (resolved == nullptr) return 75;  // a link to nothing, or a loop of links
+      target.path = resolved;
+      std::free(resolved);
+      directory = directoryOf(target.path);
     }
+    if (::stat(target.path.c_str(), &info) != 0) return hostErrorCode(errno);
+    if (!S_ISREG(info.st_mode) || readOnly(target.path, info)) return 75;
+    targetThere = true;
   }
-  if (const int code = createTemporary(name.directory, temporaryPath, fd)) {
-    temporaryPath.clear();
-    return code;
+  const int code = createTemporary(directory, target.temporaryPath, fd);
+  if (code == 0) {
+    // The replaced file keeps its permissions.
+    if (targetThere) ::fchmod(fd, info.st_mode & 07777);
+    return 0;
   }
-  // The replaced file keeps its permissions.
-  if (targetThere) ::fchmod(fd, info.st_mode & 07777);
+  target.temporaryPath.clear();
+  if (code != 70 || !targetThere || info.st_size > maxInPlaceBytes) return code;
+  // The directory refuses new files but the file itself may be writable.
+  if (openRegular(target.path, O_RDWR, fd) != 0) return code;
+  if (const int readCode = readWhole(fd, info.st_size, target.earlierContent)) {
+    ::close(fd);
+    fd = -1;
+    return readCode;
+  }
+  target.inPlace = true;
   return 0;
 }
 
@@ -227,11 +290,11 @@ int openOnHost(std::string_view typedName, int number, FileMode mode, int record
   OpenFile* file = freeSlot();
   if (file == nullptr) return 67;
   int fd = -1;
-  std::string temporaryPath;
+  SaveTarget save;
   int code = 0;
   switch (mode) {
     case FileMode::input: code = openForInput(name, fd); break;
-    case FileMode::output: code = openForOutput(name, fd, temporaryPath); break;
+    case FileMode::output: code = openForOutput(name, fd, save); break;
     case FileMode::append: code = openInPlace(name, O_WRONLY, fd); break;
     case FileMode::random: code = openInPlace(name, readOnly ? O_RDONLY : O_RDWR, fd); break;
   }
@@ -242,8 +305,10 @@ int openOnHost(std::string_view typedName, int number, FileMode mode, int record
   file->mode = mode;
   file->recordLength = recordLength < 1 ? 1 : recordLength;
   file->fd = fd;
-  file->path = path;
-  file->temporaryPath = temporaryPath;
+  file->path = mode == FileMode::output ? save.path : path;
+  file->temporaryPath = save.temporaryPath;
+  file->inPlace = save.inPlace;
+  file->earlierContent = std::move(save.earlierContent);
   if (mode == FileMode::append) {
     const off_t end = ::lseek(fd, 0, SEEK_END);
     file->position = end < 0 ? 0 : end;
@@ -319,10 +384,11 @@ int writeBytes(OpenFile& file, const std::string& bytes) {
 // retry can close it again.
 int closeOnHost(OpenFile& file) {
   if (const int code = askFaultHook(FileOperation::close, file.path)) return code;
+  if (file.inPlace && ::ftruncate(file.fd, file.position) != 0) return hostErrorCode(errno);
   if (file.mode == FileMode::output || file.mode == FileMode::append) {
     if (::fsync(file.fd) != 0 && errno != EINVAL) return hostErrorCode(errno);
   }
-  if (file.mode == FileMode::output) {
+  if (file.mode == FileMode::output && !file.inPlace) {
     if (::rename(file.temporaryPath.c_str(), file.path.c_str()) != 0) {
       return openErrorCode(errno, true);
     }
