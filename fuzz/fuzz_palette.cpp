@@ -1,7 +1,12 @@
 // Fuzz target: any bytes as the palette file, read through inputNumber and applied
-// with setPaletteEntry by loadPaletteFile; the first error stops the run.
+// with setPaletteEntry by loadPaletteFile; the first error stops the run. Before
+// the fuzzing, fixed cases too large for the fuzzer's inputs: number items of
+// megabytes, read in bounded memory with the code of the whole item.
+#include <sys/resource.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "fuzz_support.h"
 #include "platform/display/display.h"
@@ -22,7 +27,47 @@ bool levelsValid(const Palette& entries) {
   return true;
 }
 
+// The code the palette file with `content` stops with (0: read through).
+int runPaletteFile(const std::uint8_t* data, std::size_t size) {
+  startFresh();
+  writeScratchFile("PALETTE", data, size);
+  setGraphicsMode();
+  try {
+    loadPaletteFile();
+  } catch (const RunStopped& stop) {
+    return stop.code;
+  }
+  return 0;
+}
+
+long peakResidentKiB() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  constexpr std::size_t megabytes = 6;
+  struct Case {
+    std::string content;
+    int code;
+  };
+  const Case cases[] = {
+      {"4," + std::string(megabytes << 20, '7') + "\r\n", 6},
+      {std::string(megabytes << 20, '0') + "4,63\r\n", 0},
+      {"4,6" + std::string(megabytes << 20, 'E') + "\r\n", 0},
+  };
+  for (const Case& c : cases) {
+    const long before = peakResidentKiB();
+    const int code = runPaletteFile(reinterpret_cast<const std::uint8_t*>(c.content.data()), c.content.size());
+    require(code == c.code, "a number item of megabytes gave another code than the whole item does");
+    // The file's bytes are in memory once here; reading them must not add a copy.
+    require(peakResidentKiB() - before < 4 * 1024, "a number item of megabytes was held in memory");
+  }
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   startFresh();

@@ -46,6 +46,11 @@ const PaletteCase paletteCases[] = {
     {"EndOfFileByteBetweenPairs", "4,63\r\n\x1a" "5,63\r\n", {{4, fullRed}}, nullptr},
     {"EndOfFileByteBeforeAColour", "4,\x1a" "63\r\n", {}, "Input past end of file"},
     {"EndOfFileByteInsideAColour", "4,6\x1a" "3\r\n", {{4, {6, 0, 0}}}, nullptr},
+    // Items of megabytes: the over-long part is skipped, the value is the same.
+    {"FourMegabytesOfDigits", "4," + std::string(4 << 20, '9') + "\r\n", {}, "Overflow"},
+    {"FourMegabytesOfLeadingZeros", std::string(4 << 20, '0') + "4,63\r\n", {{4, fullRed}}, nullptr},
+    {"FourMegabytesAfterTheNumber", "4," + std::string("63") + std::string(4 << 20, 'x') + "\r\n",
+     {{4, fullRed}}, nullptr},
 };
 
 class BadPaletteFile : public HardeningRun, public ::testing::WithParamInterface<PaletteCase> {};

@@ -103,16 +103,153 @@ std::string decimalPart(std::string_view item, int& significantExponent) {
   return text;
 }
 
+// An item as its bytes come, in bounded memory: a short item is kept as it is; of a
+// longer one only what its value depends on is kept, so that a file of one endless
+// number neither fills the memory nor gives another result. convertNumberItem reads
+// a number from the item's start: "&H" or "&O" and digits, or a sign, digits, a point,
+// digits and an exponent. The compact form drops what follows that beginning,
+// leading zeros, and significant digits beyond a few hundred (keeping one nonzero
+// digit in their place when any was nonzero, which rounds the same), and writes the
+// rest as "0.<digits>E<power>", which converts to the same value.
+class ItemCollector {
+ public:
+  void add(char c) {
+    if (raw_.size() < keptAsIs) raw_ += c;
+    ++length_;
+    (this->*state_)(c);
+  }
+
+  std::string text() const {
+    if (length_ <= keptAsIs) return raw_;
+    if (radix_ != 0) return std::string("&") + radix_ + radixDigits_;
+    if (!anyDigit_) return {};
+    if (significant_.empty()) return "0";
+    const long long power = (integerDigits_ > 0 ? integerDigits_ : -leadingFractionZeros_) +
+                            (exponentNegative_ ? -exponent_ : exponent_);
+    std::string compact(sign_ == 0 ? "" : std::string(1, sign_));
+    compact += "0." + significant_;
+    if (droppedNonZero_) compact += '1';
+    return compact + "E" + std::to_string(power);
+  }
+
+ private:
+  // Bytes kept as they are; a longer item is made compact.
+  static constexpr std::size_t keptAsIs = 1024;
+  // Significant digits kept: more than any double's rounding looks at.
+  static constexpr std::size_t significantDigits = 800;
+  // Radix digits kept after leading zeros: more than 32 bits take.
+  static constexpr std::size_t radixDigitsKept = 16;
+  static constexpr long long exponentLimit = 1'000'000'000'000;
+
+  using State = void (ItemCollector::*)(char);
+
+  void start(char c) {
+    if (c == '&') {
+      state_ = &ItemCollector::afterAmpersand;
+    } else if (c == '+' || c == '-') {
+      sign_ = c;
+      state_ = &ItemCollector::integerPart;
+    } else {
+      state_ = &ItemCollector::integerPart;
+      integerPart(c);
+    }
+  }
+  void afterAmpersand(char c) {
+    const char upper = upperAscii(c);
+    radix_ = upper == 'H' || upper == 'O' ? upper : 'X';  // "&X..." is no number: 0
+    state_ = radix_ == 'X' ? &ItemCollector::ignore : &ItemCollector::radixDigits;
+  }
+  void radixDigits(char c) {
+    if (digitValue(c) >= (radix_ == 'H' ? 16 : 8)) {
+      state_ = &ItemCollector::ignore;
+    } else if ((c != '0' || !radixDigits_.empty()) && radixDigits_.size() < radixDigitsKept) {
+      radixDigits_ += c;
+    }
+  }
+  void integerPart(char c) {
+    if (isDigit(c)) {
+      anyDigit_ = true;
+      if (c == '0' && significant_.empty()) return;
+      ++integerDigits_;
+      keepSignificant(c);
+    } else if (c == '.') {
+      state_ = &ItemCollector::fractionPart;
+    } else {
+      exponentLetter(c);
+    }
+  }
+  void fractionPart(char c) {
+    if (isDigit(c)) {
+      anyDigit_ = true;
+      if (c == '0' && significant_.empty()) {
+        ++leadingFractionZeros_;
+        return;
+      }
+      keepSignificant(c);
+    } else {
+      exponentLetter(c);
+    }
+  }
+  void exponentLetter(char c) {
+    const char upper = upperAscii(c);
+    state_ = upper == 'E' || upper == 'D' ? &ItemCollector::exponentSign : &ItemCollector::ignore;
+  }
+  void exponentSign(char c) {
+    if (c == '+' || c == '-') {
+      exponentNegativePending_ = c == '-';
+      state_ = &ItemCollector::exponentDigits;
+    } else {
+      state_ = &ItemCollector::exponentDigits;
+      exponentDigits(c);
+    }
+  }
+  void exponentDigits(char c) {
+    if (!isDigit(c)) {
+      state_ = &ItemCollector::ignore;
+      return;
+    }
+    // An exponent counts only with a digit: "1E+" is 1.
+    exponentNegative_ = exponentNegativePending_;
+    if (exponent_ < exponentLimit) exponent_ = exponent_ * 10 + (c - '0');
+  }
+  void ignore(char) {}
+
+  void keepSignificant(char c) {
+    if (significant_.size() < significantDigits) {
+      significant_ += c;
+    } else if (c != '0') {
+      droppedNonZero_ = true;
+    }
+  }
+
+  State state_ = &ItemCollector::start;
+  std::string raw_;
+  std::size_t length_ = 0;
+  char radix_ = 0;  // 'H', 'O' or 'X' after "&"
+  std::string radixDigits_;
+  char sign_ = 0;
+  bool anyDigit_ = false;
+  std::string significant_;  // from the first nonzero digit on
+  bool droppedNonZero_ = false;
+  long long integerDigits_ = 0;         // digits before the point, from the first nonzero one
+  long long leadingFractionZeros_ = 0;  // zeros after the point before the first nonzero digit
+  bool exponentNegativePending_ = false;
+  bool exponentNegative_ = false;
+  long long exponent_ = 0;
+};
+
 }  // namespace
 
 int readNumberItem(ByteSource& source, std::string& item) {
   item.clear();
   while (source.peek() == blank) source.take();
   if (source.peek() < 0) return 62;
+  ItemCollector collected;
   for (int byte = source.peek(); !endsItem(byte); byte = source.peek()) {
     source.take();
-    if (byte != 0) item += static_cast<char>(byte);
+    if (byte != 0) collected.add(static_cast<char>(byte));
   }
+  item = collected.text();
   while (source.peek() == blank) source.take();
   const int next = source.peek();
   if (next == comma) {
