@@ -91,6 +91,8 @@ ErrorAnswer startUpErrorHandler(int code) {
 int runProgram() {
   installFatalErrorReport();
   setEditTimeErrorHandler(editErrorHandler);
+  // What saves of earlier runs left when they were killed.
+  removeStaleTemporaries();
   try {
     setErrorHandler(startUpErrorHandler);
     enterStage(stageGraphics);

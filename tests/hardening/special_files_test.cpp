@@ -2,8 +2,11 @@
 // under the name a user loads or saves, and under "PALETTE" at start.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -131,6 +134,39 @@ TEST_F(SpecialFileRun, AnAppendOnlyPaletteIsRead) {
   expectEnding(status, host_.terminal, nullptr);
   EXPECT_EQ(display::palette()[4].red, 63);
   EXPECT_EQ(readFile("PALETTE"), "4,63\r\n");
+}
+
+// A save's temporary file left by a process that was killed (SIGKILL, its display
+// gone) is removed at the next start; one of a process still running, another
+// instance saving, stays, as do names that only look alike.
+TEST_F(SpecialFileRun, TheStartRemovesTemporariesOfEndedProcessesOnly) {
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ASSERT_GT(ended, 0);
+  ::waitpid(ended, nullptr, 0);
+  const pid_t running = ::fork();
+  if (running == 0) {
+    for (;;) ::pause();
+  }
+  ASSERT_GT(running, 0);
+  const std::string endedSave = ".varnoke=" + std::to_string(ended) + "=0";
+  const std::string runningSave = ".varnoke=" + std::to_string(running) + "=3";
+  const std::vector<std::string> lookAlikes = {".varnoke=" + std::to_string(ended), ".varnoke=x=0",
+                                               ".varnoke=" + std::to_string(ended) + "=0=1"};
+  writeFile("FROG.BAS", "the earlier file\r\n");
+  writeFile(endedSave, "half a save");
+  writeFile(runningSave, "a save going on");
+  for (const std::string& name : lookAlikes) writeFile(name, "x");
+
+  const auto status = run(Script().key(keys::escape).key(keys::enter));
+  ::kill(running, SIGKILL);
+  ::waitpid(running, nullptr, 0);
+  expectEnding(status, host_.terminal, nullptr);
+  std::vector<std::string> expected = {"FROG.BAS", runningSave};
+  expected.insert(expected.end(), lookAlikes.begin(), lookAlikes.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(fileNames(), expected);
+  EXPECT_EQ(readFile("FROG.BAS"), "the earlier file\r\n");
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // writing, deleting, and the safe save through a temporary file.
 #include "platform/files/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -132,18 +135,21 @@ void releaseSlot(OpenFile& file) {
 
 // Drops the file without finishing it: an output file's temporary goes, and the
 // file it was to replace stays as it was.
-void dropFile(OpenFile& file) {
-  if (file.inPlace && file.fd >= 0) {
-    std::size_t done = 0;
-    while (done < file.earlierContent.size()) {
-      const ssize_t put = ::pwrite(file.fd, file.earlierContent.data() + done,
-                                   file.earlierContent.size() - done, static_cast<off_t>(done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) break;
-      done += static_cast<std::size_t>(put);
-    }
-    if (::ftruncate(file.fd, static_cast<off_t>(done)) == 0) ::fsync(file.fd);
+// Puts back what a file written in place held before the save began.
+void restoreEarlierContent(OpenFile& file) {
+  std::size_t done = 0;
+  while (done < file.earlierContent.size()) {
+    const ssize_t put = ::pwrite(file.fd, file.earlierContent.data() + done,
+                                 file.earlierContent.size() - done, static_cast<off_t>(done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) break;
+    done += static_cast<std::size_t>(put);
   }
+  if (::ftruncate(file.fd, static_cast<off_t>(done)) == 0) ::fsync(file.fd);
+}
+
+void dropFile(OpenFile& file) {
+  if (file.inPlace && file.fd >= 0) restoreEarlierContent(file);
   if (file.fd >= 0) ::close(file.fd);
   if (!file.temporaryPath.empty()) ::unlink(file.temporaryPath.c_str());
   releaseSlot(file);
@@ -163,11 +169,32 @@ std::string directoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+constexpr std::string_view temporaryPrefix = ".varnoke=";
+
+// The process whose save a temporary file name ".varnoke=<pid>=<n>" belongs to; 0
+// for any other name.
+pid_t temporaryOwner(std::string_view name) {
+  if (!name.starts_with(temporaryPrefix)) return 0;
+  name.remove_prefix(temporaryPrefix.size());
+  const std::size_t equals = name.find('=');
+  if (equals == std::string_view::npos || equals == 0 || equals + 1 == name.size()) return 0;
+  for (char c : name) {
+    if (c != '=' && (c < '0' || c > '9')) return 0;
+  }
+  if (name.find('=', equals + 1) != std::string_view::npos) return 0;
+  long long pid = 0;
+  for (char c : name.substr(0, equals)) {
+    pid = pid * 10 + (c - '0');
+    if (pid > 1'000'000'000) return 0;
+  }
+  return static_cast<pid_t>(pid);
+}
+
 // A name in the target's directory that no 8.3 name can match ('=' is not allowed
 // in one), so the program never sees the temporary.
 int createTemporary(const std::string& directory, std::string& temporaryPath, int& fd) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporaryPath = directory + "/.varnoke=" + std::to_string(::getpid()) + "=" +
+    temporaryPath = directory + "/" + std::string(temporaryPrefix) + std::to_string(::getpid()) + "=" +
                     std::to_string(fileServices.temporaryCounter++);
     fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) return 0;
@@ -545,6 +572,27 @@ void abandonOpenFiles() {
   }
 }
 
+
+void dropUnfinishedSaves() {
+  for (OpenFile& file : fileServices.openFiles) {
+    if (!file.used || file.mode != FileMode::output) continue;
+    if (file.inPlace && file.fd >= 0) restoreEarlierContent(file);
+    if (!file.temporaryPath.empty()) ::unlink(file.temporaryPath.c_str());
+  }
+}
+
+void removeStaleTemporaries() {
+  DIR* directory = ::opendir(fileRoot().c_str());
+  if (directory == nullptr) return;
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(directory)) {
+    const pid_t owner = temporaryOwner(entry->d_name);
+    if (owner <= 0 || owner == ::getpid()) continue;
+    if (::kill(owner, 0) != 0 && errno == ESRCH) stale.emplace_back(entry->d_name);
+  }
+  ::closedir(directory);
+  for (const std::string& name : stale) ::unlink((fileRoot() + "/" + name).c_str());
+}
 
 void setFileFaultHook(FileFaultHook hook) { fileServices.faultHook = std::move(hook); }
 

@@ -40,6 +40,14 @@ void closeAllFiles();
 // Closes every open file without finishing it: a file open for output is dropped
 // and its target left untouched (going back to edit mode abandons a save).
 void abandonOpenFiles();
+// Removes the temporary file of every unfinished save, and puts back the earlier
+// content of one written in place, closing and freeing nothing: for a process that
+// ends at once, from any thread (it makes only async-signal-safe calls).
+void dropUnfinishedSaves();
+// Removes the temporary files that saves of this program left in the file root when
+// their process ended without finishing them (killed, or its display gone). One of
+// a process that is still running is another instance's save and stays.
+void removeStaleTemporaries();
 
 // The state at program start: open files abandoned, no fault hook, the file root
 // ".".

@@ -71,7 +71,10 @@ SdlHost::SdlHost() : wakeEvent_(SDL_RegisterEvents(1)) {
   theHost = this;
   // First of all, before SDL starts any thread: every thread inherits the blocked
   // stop signals, which the watcher alone takes.
-  startSignalWatcher(&SdlHost::wakeFromSignal);
+  startSignalWatcher(&SdlHost::wakeFromSignal, &dropUnfinishedSaves);
+  // Ended by exit() elsewhere (Xlib does so when the X server goes away), the
+  // program leaves no temporary file of an unfinished save behind.
+  std::atexit(&dropUnfinishedSaves);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The window's close button arrives as the window's close event only.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");

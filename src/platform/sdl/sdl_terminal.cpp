@@ -70,7 +70,7 @@ void restoreTerminal() {
   if (rawModeOn.exchange(false)) tcsetattr(STDIN_FILENO, TCSANOW, &savedTermios);
 }
 
-void startSignalWatcher(void (*wake)()) {
+void startSignalWatcher(void (*wake)(), void (*beforeForcedExit)()) {
   if (wakePipe[0] >= 0) return;
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
@@ -80,7 +80,7 @@ void startSignalWatcher(void (*wake)()) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
 
-  std::thread([stopSignals, wake] {
+  std::thread([stopSignals, wake, beforeForcedExit] {
     int signal = 0;
     while (sigwait(&stopSignals, &signal) != 0) {
     }
@@ -92,6 +92,7 @@ void startSignalWatcher(void (*wake)()) {
     // The main thread stops the program; this is only for a main thread that
     // never comes back to a wait.
     std::this_thread::sleep_for(mainThreadGrace);
+    beforeForcedExit();
     restoreTerminal();
     _exit(128 + signal);
   }).detach();

@@ -32,7 +32,9 @@ class QuietStandardError {
 // this first in main), and the watcher records the signal and calls `wake`, which
 // must end the main thread's waits; the main thread then stops the program with
 // the ordinary calls that are not signal-safe. Should the main thread not
-// get there within a few seconds, the watcher restores the terminal and exits.
-void startSignalWatcher(void (*wake)());
+// get there within a few seconds (stuck in a slow write, say), the watcher calls
+// `beforeForcedExit` (which must be async-signal-safe: it drops unfinished saves),
+// restores the terminal and exits.
+void startSignalWatcher(void (*wake)(), void (*beforeForcedExit)());
 int pendingSignal();   // 0 while none has come
 int signalWakeFd();    // becomes readable when a signal has come (-1 before the watcher)

@@ -1,0 +1,70 @@
+// The stop-signal watcher when the main thread never comes back to a wait (stuck in
+// a slow write, say): it must drop the unfinished save itself before it ends the
+// process, leaving the earlier file and no temporary.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/errors/errors.h"
+#include "platform/files/files.h"
+#include "platform/sdl/sdl_terminal.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void noWake() {}
+ErrorAnswer giveUp(int) { return ErrorAnswer::resume; }
+
+std::vector<std::string> listing(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
+  return names;
+}
+
+TEST(SignalWatcher, DropsAnUnfinishedSaveWhenTheMainThreadIsStuck) {
+  std::string pattern = (fs::temp_directory_path() / "varnoke-watcher-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path directory = pattern;
+  std::ofstream(directory / "FROG.BAS") << "the earlier file\r\n";
+
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(ready[0]);
+    startSignalWatcher(&noWake, &dropUnfinishedSaves);
+    setFileRoot(directory.string());
+    setErrorHandler(giveUp);
+    openFile("frog.bas", 1, FileMode::output);
+    writeText(1, "half a save", true);
+    const bool saving = fileIsOpen(1) && listing(directory).size() == 2;
+    [[maybe_unused]] const ssize_t put = ::write(ready[1], saving ? "1" : "0", 1);
+    for (;;) ::pause();  // the stop signals are blocked here: this never returns
+  }
+  ::close(ready[1]);
+  char saving = 0;
+  ASSERT_EQ(::read(ready[0], &saving, 1), 1);
+  ::close(ready[0]);
+  EXPECT_EQ(saving, '1') << "the save did not start with its temporary";
+  ::kill(child, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+  EXPECT_EQ(listing(directory), std::vector<std::string>{"FROG.BAS"});
+  std::ifstream in(directory / "FROG.BAS", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+            "the earlier file\r\n");
+  fs::remove_all(directory);
+}
+
+}  // namespace
