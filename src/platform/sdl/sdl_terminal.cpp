@@ -72,6 +72,9 @@ void restoreTerminal() {
 
 void startSignalWatcher(void (*wake)(), void (*beforeForcedExit)()) {
   if (wakePipe[0] >= 0) return;
+  // A reader of standard output that has gone away must not end the program: the
+  // write fails instead, and the program ends as it would have.
+  ::signal(SIGPIPE, SIG_IGN);
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGINT);

@@ -34,7 +34,7 @@ class QuietStandardError {
 // the ordinary calls that are not signal-safe. Should the main thread not
 // get there within a few seconds (stuck in a slow write, say), the watcher calls
 // `beforeForcedExit` (which must be async-signal-safe: it drops unfinished saves),
-// restores the terminal and exits.
+// restores the terminal and exits. SIGPIPE is ignored from then on.
 void startSignalWatcher(void (*wake)(), void (*beforeForcedExit)());
 int pendingSignal();   // 0 while none has come
 int signalWakeFd();    // becomes readable when a signal has come (-1 before the watcher)
