@@ -689,4 +689,29 @@ TEST_F(FileServiceTest, AWriteRetriedAfterAPartialFailureWritesItOnce) {
   EXPECT_EQ(contents("PART"), "12345678abcdefgh\r\n");
 }
 
+// When the cut after a failed write fails too, the write's own error is reported,
+// and the close still leaves only what was written.
+TEST_F(FileServiceTest, AFailedCutAfterAFailedWriteReportsTheWritesError) {
+  for (FileMode mode : {FileMode::output, FileMode::append}) {
+    SCOPED_TRACE(mode == FileMode::output ? "output" : "append");
+    abandonOpenFiles();
+    fs::remove(dir / "PART");
+    resetErrorRecording();
+    setFileFaultHook([](FileOperation operation, std::string_view) {
+      return operation == FileOperation::truncate ? 57 : 0;
+    });
+    openFile("part", 1, mode);
+    {
+      FileSizeLimit limit(12);
+      writeText(1, "12345678", false);
+      writeText(1, "abcdefgh", true);  // 4 bytes land, and stay until the close
+    }
+    EXPECT_EQ(raisedCodes, std::vector<int>{61});
+    writeText(1, "!", false);
+    closeFile(1);
+    setFileFaultHook({});
+    EXPECT_EQ(contents("PART"), "12345678!");
+  }
+}
+
 }  // namespace

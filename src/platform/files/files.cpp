@@ -396,8 +396,12 @@ int writeBytes(OpenFile& file, const std::string& bytes) {
                                  file.position + static_cast<off_t>(done));
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
+      // The write's own error is the one reported, whether or not the cut works;
+      // a tail that stays is cut when the file is closed.
       const int code = put < 0 ? hostErrorCode(errno) : 61;
-      if (::ftruncate(file.fd, file.position) != 0) return 57;
+      if (askFaultHook(FileOperation::truncate, file.path) == 0) {
+        [[maybe_unused]] const int cut = ::ftruncate(file.fd, file.position);
+      }
       return code;
     }
     done += static_cast<std::size_t>(put);
@@ -411,7 +415,13 @@ int writeBytes(OpenFile& file, const std::string& bytes) {
 // retry can close it again.
 int closeOnHost(OpenFile& file) {
   if (const int code = askFaultHook(FileOperation::close, file.path)) return code;
-  if (file.inPlace && ::ftruncate(file.fd, file.position) != 0) return hostErrorCode(errno);
+  // A written file holds exactly what was written: also no tail of a failed write
+  // that could not be cut at the time, nor the end of what a file written in place
+  // held before.
+  if ((file.mode == FileMode::output || file.mode == FileMode::append) &&
+      ::ftruncate(file.fd, file.position) != 0) {
+    return hostErrorCode(errno);
+  }
   if (file.mode == FileMode::output || file.mode == FileMode::append) {
     if (::fsync(file.fd) != 0 && errno != EINVAL) return hostErrorCode(errno);
   }

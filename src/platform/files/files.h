@@ -35,7 +35,8 @@ bool fileIsOpen(int number);
 // True when the name finds an entry on disk, of whatever kind; a bad name or a
 // missing directory finds none. Nothing is opened, created or raised.
 bool fileExists(std::string_view name);
-// Closes every open file, writing out what is complete (ending the program).
+// Closes every open file (ending the program): what was appended goes to the medium,
+// and an unfinished save is dropped, its target keeping its earlier content.
 void closeAllFiles();
 // Closes every open file without finishing it: a file open for output is dropped
 // and its target left untouched (going back to edit mode abandons a save).
@@ -57,6 +58,7 @@ void resetFileServices();
 
 // Fault injection for tests: the hook is asked before each host operation and
 // returns an error code to fail it with, or 0 to let it run.
-enum class FileOperation { open, write, read, close, remove };
+// `truncate` is the cut back after a failed write.
+enum class FileOperation { open, write, read, close, remove, truncate };
 using FileFaultHook = std::function<int(FileOperation operation, std::string_view path)>;
 void setFileFaultHook(FileFaultHook hook);  // empty: no faults

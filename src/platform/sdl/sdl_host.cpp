@@ -23,10 +23,11 @@ constexpr int maxBands = 8;
 constexpr const char* windowTitle = "Varnoke";
 constexpr const char* latencyLogVariable = "VARNOKE_LATENCY_LOG";
 
-SdlHost* theHost = nullptr;  // for the signal watcher's wake-up
-// Held while the window is made or destroyed, and while the signal watcher wakes
-// the main thread through SDL (which sends the wake-up to the window).
+// Held while the window is made or destroyed, while the host is set or cleared, and
+// while the signal watcher wakes the main thread through the host (SDL sends the
+// wake-up to the window), so that the watcher never touches a host being destroyed.
 std::mutex windowLifetime;
+SdlHost* theHost = nullptr;  // for the signal watcher's wake-up; under windowLifetime
 
 // Video drivers that SDL falls back to when there is no display: no window is ever
 // seen and no key ever arrives there, so they count as no display at all.
@@ -68,7 +69,10 @@ void LatencyLog::write() {
 // --- Life cycle -------------------------------------------------------------------
 
 SdlHost::SdlHost() : wakeEvent_(SDL_RegisterEvents(1)) {
-  theHost = this;
+  {
+    const std::lock_guard lock(windowLifetime);
+    theHost = this;
+  }
   // First of all, before SDL starts any thread: every thread inherits the blocked
   // stop signals, which the watcher alone takes.
   startSignalWatcher(&SdlHost::wakeFromSignal, &dropUnfinishedSaves);
@@ -85,8 +89,11 @@ SdlHost::SdlHost() : wakeEvent_(SDL_RegisterEvents(1)) {
 }
 
 SdlHost::~SdlHost() {
+  {
+    const std::lock_guard lock(windowLifetime);
+    theHost = nullptr;
+  }
   shutDown();
-  theHost = nullptr;
 }
 
 void SdlHost::shutDown() {
@@ -113,10 +120,10 @@ void SdlHost::stopIfSignalled() {
 
 // Runs on the watcher thread: ends whatever wait the main thread is in.
 void SdlHost::wakeFromSignal() {
+  const std::lock_guard lock(windowLifetime);
   SdlHost* host = theHost;
   if (host == nullptr) return;
   host->sound_.wake();
-  const std::lock_guard lock(windowLifetime);
   if (host->window_ == nullptr) return;  // the main thread waits on the signal pipe
   SDL_Event event{};
   event.type = host->wakeEvent_;
