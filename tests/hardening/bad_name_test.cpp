@@ -13,6 +13,7 @@
 
 #include "hardening_run.h"
 #include "platform/files/files.h"
+#include "sprite/editor_state.h"
 
 namespace {
 
@@ -86,14 +87,38 @@ TEST_F(SaveName, TwoHundredFiftyFiveCharactersAsAnSprFile) {
 }
 
 // Characters above 127 are neither forbidden nor letters of the upper-case rule:
-// they stay as typed, and the same name finds the file again in either case.
+// they stay as typed, stored on disk as the UTF-8 of their code page 437 character
+// (B0 light shade U+2591, E1 sharp s U+00DF, 82 e acute U+00E9), so that the name
+// reads as typed in every file manager; the same name finds the file again.
 TEST_F(SaveName, NonAsciiCharactersStayAsTyped) {
   const std::string typed = "fr\xb0g\xe1.spr";
+  const std::string onDisk = "FR\xe2\x96\x91G\xc3\x9f.SPR";
   EXPECT_EQ(run(saveScript(keys::f6, typed, 0, 0, 1, 1).then(loadScript("FR\xb0G\xe1.SPR")).key(keys::enter)),
             std::nullopt);
   EXPECT_EQ(host_.beeps, 0);
-  EXPECT_EQ(fileNames(), std::vector<std::string>{"FR\xb0G\xe1.SPR"});
-  EXPECT_EQ(readFile("FR\xb0G\xe1.SPR"), (std::string{1, 1, static_cast<char>(startPattern(0, 0))}));
+  EXPECT_EQ(fileNames(), std::vector<std::string>{onDisk});
+  EXPECT_EQ(readFile(onDisk), (std::string{1, 1, static_cast<char>(startPattern(0, 0))}));
+
+  startOver();
+  EXPECT_EQ(run(saveScript(keys::f5, "a\x82" "b").idle()), std::nullopt);
+  EXPECT_EQ(host_.beeps, 0);
+  EXPECT_EQ(fileNames(), (std::vector<std::string>{"A\xc3\xa9" "B", onDisk}));
+}
+
+// A name in UTF-8 that another program wrote, in any case, is found by typing its
+// characters; a name that is not UTF-8 is found by its bytes, as before.
+TEST_F(SaveName, NamesOnDiskAreFoundByTheirCharacters) {
+  const std::string sprite = {1, 1, 7};
+  writeFile("a\xc3\xa9" "b.spr", sprite);  // aéb.spr
+  writeFile("OLD\x82.SPR", sprite);           // a raw byte 82, not UTF-8
+  for (const char* typed : {"a\x82" "b", "OLD\x82"}) {
+    SCOPED_TRACE(typed);
+    startOver();
+    EXPECT_EQ(run(loadScript(typed).key(keys::enter)), std::nullopt);
+    EXPECT_EQ(host_.beeps, 0);
+    EXPECT_EQ(editor.spriteGrid.at(0, 0), 7);
+  }
+  EXPECT_EQ(fileNames(), (std::vector<std::string>{"OLD\x82.SPR", "a\xc3\xa9" "b.spr"}));
 }
 
 TEST_F(SaveName, ReadOnlyFileIsRefusedAndKept) {

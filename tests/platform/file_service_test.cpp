@@ -15,6 +15,7 @@
 
 #include "platform/display/display.h"
 #include "platform/errors/errors.h"
+#include "platform/code_page/code_page.h"
 #include "platform/files/files.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/program_end.h"
@@ -215,6 +216,23 @@ TEST(FileNames, NormaliseByThe83Rules) {
   std::string longName;
   ASSERT_EQ(normaliseFileName(std::string(255, 'a'), longName), 0);
   EXPECT_EQ(longName, "AAAAAAAA.AAA");
+}
+
+// Names on disk are UTF-8: each character from 128 on as its Unicode character,
+// and back again, for every one of them.
+TEST(FileNames, EveryCharacterIsStoredAsItsUnicodeCharacter) {
+  EXPECT_EQ(utf8FromCp437("A\x82" "B.SPR"), "A\xc3\xa9" "B.SPR");  // e acute
+  EXPECT_EQ(utf8FromCp437("\xb0"), "\xe2\x96\x91");                // light shade
+  EXPECT_EQ(utf8FromCp437("\xff"), "\xc2\xa0");                    // no-break space
+  for (int c = 32; c < 256; ++c) {
+    if (c == 127) continue;
+    const std::string character(1, static_cast<char>(c));
+    EXPECT_EQ(cp437FromName(utf8FromCp437(character)), character) << c;
+  }
+  // Not UTF-8, or a character code page 437 lacks: the bytes as they are.
+  EXPECT_EQ(cp437FromName("OLD\x82"), "OLD\x82");
+  EXPECT_EQ(cp437FromName("\xe2\x82\xac"), "\xe2\x82\xac");  // euro sign
+  EXPECT_EQ(cp437FromName("\xc0\x81"), "\xc0\x81");            // overlong
 }
 
 TEST(FileNames, EachForbiddenCharacterIsABadName) {

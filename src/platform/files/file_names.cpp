@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/code_page/code_page.h"
 #include "platform/files/file_names.h"
 
 namespace {
@@ -120,20 +121,22 @@ int listDirectory(const std::string& directory, std::vector<std::string>& entrie
   return 0;
 }
 
-// Finds the entry of `directory` that the normalised part names. Several host names
-// can differ in case only; the one spelt exactly as the normalised part wins, else
-// the first in name order.
+// Finds the entry of `directory` that the normalised part names, comparing the
+// program's characters: a name on disk is in UTF-8 (cp437FromName), and a new one
+// is made so. Several host names can differ in case only; the one spelt exactly as
+// the normalised part would be on disk wins, else the first in name order.
 int findEntry(const std::string& directory, const std::string& part, std::string& entry,
               bool& exists) {
+  const std::string onDisk = utf8FromCp437(part);
   std::vector<std::string> entries;
   if (const int code = listDirectory(directory, entries)) return code;
   exists = false;
   for (const std::string& candidate : entries) {
-    if (upperAscii(candidate) != part) continue;
-    if (!exists || candidate == part) entry = candidate;
+    if (upperAscii(cp437FromName(candidate)) != part) continue;
+    if (!exists || candidate == onDisk) entry = candidate;
     exists = true;
   }
-  if (!exists) entry = part;
+  if (!exists) entry = onDisk;
   return 0;
 }
 
@@ -225,11 +228,12 @@ int normaliseFileName(std::string_view name, std::string& normalised) {
 
 bool visibleEntryName(std::string_view entry) {
   if (entry.empty() || isDotPart(entry)) return false;
-  for (char c : entry) {
+  const std::string name = cp437FromName(entry);
+  for (char c : name) {
     if (isSeparator(c) || isWildcard(c)) return false;
   }
   std::string normalised;
-  return normalisePart(entry, normalised) == 0 && normalised == upperAscii(entry);
+  return normalisePart(name, normalised) == 0 && normalised == upperAscii(name);
 }
 
 int resolveFileName(std::string_view name, ResolvedName& resolved) {
@@ -275,7 +279,7 @@ int matchFileNames(std::string_view name, std::vector<std::string>& paths) {
   std::vector<std::string> entries;
   if (const int code = listDirectory(directory, entries)) return code;
   for (const std::string& entry : entries) {
-    if (!fieldsMatch(pattern, upperAscii(entry))) continue;
+    if (!fieldsMatch(pattern, upperAscii(cp437FromName(entry)))) continue;
     const std::string path = joinPath(directory, entry);
     // Wildcards find files only, as DOS's search does; a directory named exactly is
     // found, so that deleting it is refused rather than not found.

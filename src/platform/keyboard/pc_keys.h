@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/code_page/code_page.h"
 #include "platform/keyboard/keyboard.h"
 
 // A physical key: its usage number on the USB keyboard page (AltGr's "mode" key,
@@ -161,11 +162,5 @@ Modifiers modifierBitOf(KeyId key);
 // host. Bits are tested through masks: Num Lock may be on with anything else.
 ShiftState shiftStateFor(Modifiers mod, bool insertOn);
 
-// Code page 437 character for a Unicode code point, or 0 when it has none (control
-// characters included: typed text gives only printable characters).
-unsigned char cp437For(char32_t codePoint);
-// Typed UTF-8 text as code page 437 characters; characters without a place are dropped.
-std::string cp437FromUtf8(std::string_view utf8);
-// Code page 437 text as UTF-8, for a host that shows text in Unicode (control
-// characters below 32 pass as they are).
-std::string utf8FromCp437(std::string_view cp437);
+// Typed text in code page 437: cp437For, cp437FromUtf8 and utf8FromCp437 of
+// platform/code_page/code_page.h, the one table of the code page.
