@@ -265,7 +265,9 @@ int openForOutput(const ResolvedName& name, int& fd, SaveTarget& target) {
   std::string directory = name.directory;
   struct stat info {};
   bool targetThere = false;
-  if (name.exists && ::lstat(target.path.c_str(), &info) == 0) {
+  // Looked at whether or not the directory listing showed it (an unlistable
+  // directory shows nothing).
+  if (::lstat(target.path.c_str(), &info) == 0) {
     if (S_ISLNK(info.st_mode)) {
       char* resolved = ::realpath(target.path.c_str(), nullptr);
       if (resolved == nullptr) return 75;  // a link to nothing, or a loop of links
