@@ -61,16 +61,14 @@ Placement placeSprite(int width, int height) {
 // Every cell byte of the file in its order, column by column; a cell that would
 // land outside the grid (a file wider or higher than 32) is read and dropped.
 void readCells(const Placement& place, int width, int height) {
-  for (int x = 0; x < width; ++x) {
-    for (int y = 0; y < height; ++y) {
-      const std::uint8_t value = readRecord(fileNumber);
-      const int column = place.left + x;
-      const int row = place.top + y;
-      if (column >= gridSize || row >= gridSize) continue;
-      editor.spriteGrid.at(column, row) = value;
-      drawCell(column, row);
-    }
-  }
+  forEachCellInFileOrder(width, height, [&](int x, int y) {
+    const std::uint8_t value = readRecord(fileNumber);
+    const int column = place.left + x;
+    const int row = place.top + y;
+    if (column >= gridSize || row >= gridSize) return;
+    editor.spriteGrid.at(column, row) = value;
+    drawCell(column, row);
+  });
 }
 
 }  // namespace

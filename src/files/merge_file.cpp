@@ -2,6 +2,7 @@
 // block of a graphics GET and written as a count and 32-bit DATA words.
 #include "files/merge_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 #include <string>
@@ -50,23 +51,35 @@ void writeDataLine(std::int32_t value) {
 
 }  // namespace
 
-std::int16_t blockBytes(const Selection& selection) {
-  const int width = selection.right - selection.left;
-  const int height = selection.bottom - selection.top;
+std::int16_t blockBytes(int width, int height) {
   const double bytesPerRow = std::floor((8 * width + 7) / 8.0);
   return roundToInteger(bytesPerRow * height + 4.0);
 }
 
-std::int16_t wordCount(const Selection& selection) { return roundToInteger(blockBytes(selection) / 4.0); }
+std::int16_t wordCount(int width, int height) { return roundToInteger(blockBytes(width, height) / 4.0); }
 
-void writeMergeFile(const Selection& selection) {
-  const std::int16_t count = wordCount(selection);
-  // wordCount + 2 zero words, held as their bytes; the block starts at word 0.
-  std::vector<std::uint8_t> captureBuffer(4 * static_cast<std::size_t>(count + 2), 0);
+std::int16_t blockBytes(const Selection& s) { return blockBytes(s.right - s.left, s.bottom - s.top); }
+std::int16_t wordCount(const Selection& s) { return wordCount(s.right - s.left, s.bottom - s.top); }
+
+void saveMergeFile(const Selection& selection) {
+  const int width = selection.right - selection.left;
+  const int height = selection.bottom - selection.top;
+  std::vector<std::uint8_t> block(4 + static_cast<std::size_t>(width * height), 0);
   captureBlock(previewLeft + selection.left, previewTop + selection.top, previewLeft - 1 + selection.right,
-               previewTop - 1 + selection.bottom, captureBuffer);
-
+               previewTop - 1 + selection.bottom, block);
   const std::string name = promptForFileName(mergeLabel);
+  writeMergeFile(block, name);
+}
+
+void writeMergeFile(std::span<const std::uint8_t> imageBlock, std::string_view name) {
+  const int width = (imageBlock[0] | imageBlock[1] << 8) / 8;
+  const int height = imageBlock[2] | imageBlock[3] << 8;
+  const std::int16_t count = wordCount(width, height);
+  // wordCount + 2 zero words, held as their bytes, the block from word 0 on; the
+  // words 0..wordCount always cover the block.
+  std::vector<std::uint8_t> captureBuffer(4 * static_cast<std::size_t>(count + 2), 0);
+  std::copy(imageBlock.begin(), imageBlock.end(), captureBuffer.begin());
+
   openFile(name, fileNumber, FileMode::output);
   for (int i = 0; i < headerLines; ++i) writeStoreLine(firstHeaderLine + i);
   writeDataLine(count);

@@ -49,11 +49,11 @@ void chooseFormat(const Selection& selection) {
   for (;;) {
     const KeyCode key = nextKey();
     if (key == keys::f5) {
-      writeMergeFile(selection);
+      saveMergeFile(selection);
       return;
     }
     if (key == keys::f6) {
-      writeSprFile(selection);
+      saveSprFile(selection);
       return;
     }
     if (key == keys::escape) return;

@@ -73,12 +73,22 @@ void setForeground(int attribute) {
   state.foreground = attribute;
 }
 
+bool decodeColour(std::int32_t colour, PaletteEntry& entry) {
+  if ((colour & ~colourFields) != 0) return false;
+  entry = {static_cast<std::uint8_t>(colour & 0x3f), static_cast<std::uint8_t>((colour >> 8) & 0x3f),
+           static_cast<std::uint8_t>((colour >> 16) & 0x3f)};
+  return true;
+}
+
+std::int32_t encodeColour(const PaletteEntry& entry) {
+  return (entry.red & 0x3f) | (entry.green & 0x3f) << 8 | (entry.blue & 0x3f) << 16;
+}
+
 void setPaletteEntry(int attribute, std::int32_t colour) {
   if (colour == -1) return;
-  if (!runStep([colour] { return (colour & ~colourFields) == 0 ? 0 : 5; })) return;
-  state.palette[static_cast<std::size_t>(attribute & 0xff)] = {
-      static_cast<std::uint8_t>(colour & 0x3f), static_cast<std::uint8_t>((colour >> 8) & 0x3f),
-      static_cast<std::uint8_t>((colour >> 16) & 0x3f)};
+  PaletteEntry entry{};
+  if (!runStep([&] { return decodeColour(colour, entry) ? 0 : 5; })) return;
+  state.palette[static_cast<std::size_t>(attribute & 0xff)] = entry;
   display::noteChange();
 }
 

@@ -55,6 +55,10 @@ void setTextMode();
 void clearScreen();
 void setForeground(int attribute);                    // 5 outside 0..255
 void setPaletteEntry(int attribute, std::int32_t colour);  // 5 for a bad encoding
+// A colour in the encoding of setPaletteEntry, red + 256 * green + 65536 * blue
+// with levels 0..63: true and its entry, or false for any other value (-1 too).
+bool decodeColour(std::int32_t colour, PaletteEntry& entry);
+std::int32_t encodeColour(const PaletteEntry& entry);
 
 // Drawing; without an attribute the foreground is used; a given attribute is
 // taken modulo 256 and does not change the foreground. 5 on the text screen.

@@ -19,6 +19,7 @@ namespace {
 // The module's state; its default value is the state at program start.
 struct FileNamesState {
   std::string root = ".";  // the directory that names are relative to
+  bool hostPaths = false;  // names are host paths, not typed DOS names
 };
 FileNamesState fileNames;
 
@@ -226,6 +227,9 @@ int normaliseFileName(std::string_view name, std::string& normalised) {
   return 0;
 }
 
+void setHostPathNames(bool on) { fileNames.hostPaths = on; }
+bool hostPathNames() { return fileNames.hostPaths; }
+
 bool visibleEntryName(std::string_view entry) {
   if (entry.empty() || isDotPart(entry)) return false;
   const std::string name = cp437FromName(entry);
@@ -236,7 +240,33 @@ bool visibleEntryName(std::string_view entry) {
   return normalisePart(name, normalised) == 0 && normalised == upperAscii(name);
 }
 
+namespace {
+
+// A host path taken as it is: its directory and last part, no 8.3 rules, no
+// matching of case.
+int resolveHostPath(std::string_view name, ResolvedName& resolved) {
+  if (name.empty()) return 52;
+  const std::string path(name);
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    resolved.directory = fileRoot();
+    resolved.entry = path;
+  } else {
+    resolved.directory = slash == 0 ? "/" : path.substr(0, slash);
+    resolved.entry = path.substr(slash + 1);
+    if (path.front() != '/') resolved.directory = joinPath(fileRoot(), resolved.directory);
+  }
+  if (resolved.entry.empty()) return 64;
+  if (!isDirectory(resolved.directory)) return 76;
+  struct stat info {};
+  resolved.exists = ::lstat(resolved.path().c_str(), &info) == 0;
+  return 0;
+}
+
+}  // namespace
+
 int resolveFileName(std::string_view name, ResolvedName& resolved) {
+  if (hostPathNames()) return resolveHostPath(name, resolved);
   std::string normalised;
   if (const int code = normaliseFileName(name, normalised)) return code;
   if (normalised.find_first_of("*?") != std::string::npos) return 64;

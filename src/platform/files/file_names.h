@@ -10,7 +10,13 @@
 // The directory that names are relative to ("." by default).
 void setFileRoot(std::string directory);
 const std::string& fileRoot();
-void resetFileNames();  // the file root "." again
+void resetFileNames();  // the file root "." again, typed DOS names
+
+// Names as host paths, taken as they are, in place of typed DOS names: for a
+// program that is given its files' names on its command line (the converter).
+// Off by default; the editor never turns it on.
+void setHostPathNames(bool on);
+bool hostPathNames();
 
 // Normalises a typed name by the 8.3 rules, part by part; returns 0 and the
 // normalised name, or the error code the name raises (64, 68, 52).
