@@ -1,0 +1,49 @@
+// The converter's subcommands, apart from the command line: each reads its input,
+// converts, and writes its output through the platform's file services, the same
+// writers the editor saves with. Every failure is a ConvertFailure.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "convert/palette_formats.h"
+
+// A failure of one subcommand: the file it concerns, the line of a text file (0:
+// none) and what is wrong. The program shows it as one line and exits non-zero.
+struct ConvertFailure {
+  std::string file;
+  int line = 0;
+  std::string message;
+};
+std::string failureText(const ConvertFailure& failure);
+
+// A rectangle of the input sprite's cells: left, top, width, height.
+struct CellRectangle {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+
+struct SpriteOptions {
+  std::optional<std::string> palette;  // a palette file of any format, for colour PNGs
+  bool nearest = false;                // let inexact colours take their nearest entry
+  std::optional<int> transparent;      // the attribute of fully transparent pixels
+  std::optional<CellRectangle> selection;
+};
+
+struct PngOptions {
+  std::optional<std::string> palette;
+  int scale = 1;
+  std::optional<int> transparent;  // the attribute marked transparent
+};
+
+enum class BasicDialect { qb64, freebasic };
+
+void convertToPng(const std::string& in, const std::string& out, const PngOptions& options);
+void convertToSpr(const std::string& in, const std::string& out, const SpriteOptions& options);
+void convertToMerge(const std::string& in, const std::string& out, const SpriteOptions& options);
+void convertPalette(const std::string& in, const std::string& out, std::optional<PaletteFormat> from,
+                    std::optional<PaletteFormat> to);
+void writeBasicProgram(const std::string& in, const std::string& out, BasicDialect dialect,
+                       const std::optional<std::string>& palette);
+// What `info` prints: the format, the size, the attributes used, and for a merge
+// file whether its count agrees with its header.
+std::string describeSprite(const std::string& in, const std::optional<std::string>& palette);

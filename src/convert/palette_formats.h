@@ -1,0 +1,40 @@
+// Palette files in the formats other tools use, and the editor's PALETTE file:
+// reading any of them into the 256 entries of 6-bit levels, and writing them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "files/sprite_cells.h"
+#include "platform/display.h"
+
+enum class PaletteFormat {
+  editor,  // the editor's PALETTE file: attribute and colour pairs, CR LF lines
+  gimp,    // GIMP .gpl
+  jasc,    // JASC-PAL .pal (Paint Shop Pro, Aseprite, GrafX2)
+  hex,     // .hex: one RRGGBB per line (Paint.NET, lospec)
+  dac,     // .vga / .dac: the raw 768-byte VGA DAC dump, 6-bit levels
+};
+
+// The format a file name's extension names: .gpl, .pal, .hex, .vga or .dac;
+// any other name (PALETTE has none) is the editor's format.
+PaletteFormat paletteFormatOfName(std::string_view name);
+// The format of a --from/--to word: palette, gpl, pal, hex, vga, dac.
+std::optional<PaletteFormat> paletteFormatOfWord(std::string_view word);
+std::string_view paletteFormatName(PaletteFormat format);
+
+// A 6-bit level as an 8-bit one and back: (v * 255 + 31) / 63, and its nearest
+// inverse, so that every 6-bit level comes back as itself.
+std::uint8_t eightBitLevel(std::uint8_t level);
+std::uint8_t sixBitLevel(std::uint8_t level);
+
+// The palette that a file's bytes give: entries a file does not give keep the VGA
+// default. Throws FormatError (with the line, for text) for anything else.
+Palette readPalette(std::span<const std::uint8_t> bytes, PaletteFormat format);
+
+// The file's bytes for `colours`. The editor's format lists only the entries that
+// differ from the VGA default.
+std::string paletteText(const Palette& colours, PaletteFormat format);
