@@ -1,10 +1,11 @@
-// Tests of the headless host's PNG writer: the picture through the palette as an
-// RGB PNG file of stored blocks.
+// Tests of the headless host's PNG writer: the picture as an indexed PNG whose
+// pixel values are the attributes and whose palette is the current one.
 #include <gtest/gtest.h>
+#include <png.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -23,12 +24,7 @@ std::vector<std::uint8_t> readFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::uint32_t bigEndian32(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) |
-         b[at + 3];
-}
-
-TEST_F(ScreenPng, ScreenPngHoldsThePictureThroughThePaletteInStoredBlocks) {
+TEST_F(ScreenPng, ScreenPngHoldsTheAttributesAndThePaletteInEightBitLevels) {
   setGraphicsMode();
   setPixel(0, 0, 15);     // white: 63 → 255
   setPixel(319, 0, 8);    // dark grey: 21 → 85
@@ -36,46 +32,33 @@ TEST_F(ScreenPng, ScreenPngHoldsThePictureThroughThePaletteInStoredBlocks) {
   setPixel(5, 199, 1);    // 1 → 4, 32 → 130, 62 → 251
   const std::string path = ::testing::TempDir() + "varnoke_screen.png";
   ASSERT_TRUE(writeScreenPng(path));
-  const std::vector<std::uint8_t> png = readFile(path);
+  const std::vector<std::uint8_t> file = readFile(path);
   std::remove(path.c_str());
+  // IHDR: 320 x 200, 8 bits, colour type 3 (indexed).
+  ASSERT_GT(file.size(), 33u);
+  EXPECT_EQ(std::string(file.begin() + 12, file.begin() + 16), "IHDR");
+  EXPECT_EQ(file[24], 8);
+  EXPECT_EQ(file[25], 3);
 
-  const std::vector<std::uint8_t> signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  ASSERT_GT(png.size(), 8u + 25 + 12);
-  EXPECT_TRUE(std::equal(signature.begin(), signature.end(), png.begin()));
-  // IHDR: 320 x 200, 8 bits, colour type 2 (RGB), no interlace.
-  EXPECT_EQ(bigEndian32(png, 8), 13u);
-  EXPECT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR");
-  EXPECT_EQ(bigEndian32(png, 16), 320u);
-  EXPECT_EQ(bigEndian32(png, 20), 200u);
-  EXPECT_EQ(std::vector<std::uint8_t>(png.begin() + 24, png.begin() + 29), (std::vector<std::uint8_t>{8, 2, 0, 0, 0}));
-  // IEND, whose CRC is the same in every PNG file.
-  const std::vector<std::uint8_t> iend = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
-  EXPECT_TRUE(std::equal(iend.begin(), iend.end(), png.end() - 12));
-
-  // IDAT: a zlib stream of stored blocks holding the rows, each after filter byte 0.
-  const std::size_t idat = 8 + 25;
-  ASSERT_EQ(std::string(png.begin() + idat + 4, png.begin() + idat + 8), "IDAT");
-  const std::size_t end = idat + 8 + bigEndian32(png, idat);
-  std::size_t at = idat + 8 + 2;
-  std::vector<std::uint8_t> raw;
-  bool last = false;
-  while (!last) {
-    ASSERT_LT(at + 5, end);
-    last = png[at] == 1;
-    const std::size_t length = png[at + 1] | (png[at + 2] << 8);
-    const std::size_t inverse = png[at + 3] | (png[at + 4] << 8);
-    ASSERT_EQ(length ^ inverse, 0xFFFFu);
-    raw.insert(raw.end(), png.begin() + static_cast<std::ptrdiff_t>(at + 5),
-               png.begin() + static_cast<std::ptrdiff_t>(at + 5 + length));
-    at += 5 + length;
-  }
-  EXPECT_EQ(at + 4, end);  // then the Adler-32
-  ASSERT_EQ(raw.size(), 200u * (1 + 3 * 320));
-  const auto rgb = [&raw](int x, int y) {
-    const std::size_t i = static_cast<std::size_t>(y) * 961 + 1 + 3 * static_cast<std::size_t>(x);
-    return std::vector<int>{raw[i], raw[i + 1], raw[i + 2]};
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_memory(&image, file.data(), file.size()));
+  ASSERT_EQ(image.width, 320u);
+  ASSERT_EQ(image.height, 200u);
+  image.format = PNG_FORMAT_RGB_COLORMAP;
+  std::vector<std::uint8_t> indices(320 * 200);
+  std::vector<std::uint8_t> colourMap(3 * 256);
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, indices.data(), 0, colourMap.data()));
+  png_image_free(&image);
+  const auto at = [&](int x, int y) { return indices[static_cast<std::size_t>(y * 320 + x)]; };
+  const auto rgb = [&](int x, int y) {
+    const std::size_t i = 3u * at(x, y);
+    return std::vector<int>{colourMap[i], colourMap[i + 1], colourMap[i + 2]};
   };
-  EXPECT_EQ(raw[0], 0);
+  EXPECT_EQ(at(0, 0), 15);
+  EXPECT_EQ(at(5, 199), 1);
+  EXPECT_EQ(at(1, 0), 0);
   EXPECT_EQ(rgb(0, 0), (std::vector<int>{255, 255, 255}));
   EXPECT_EQ(rgb(319, 0), (std::vector<int>{85, 85, 85}));
   EXPECT_EQ(rgb(5, 199), (std::vector<int>{4, 130, 251}));
