@@ -212,7 +212,8 @@ void writeBasicProgram(const std::string& in, const std::string& out, BasicDiale
                        const std::optional<std::string>& palette) {
   const SpriteInput input = spriteFrom(in, {defaultPalette(), std::nullopt});
   if (input.format != SpriteFormat::merge) {
-    throw ConvertFailure{in, 0, "a " + std::string(spriteFormatName(input.format)) +
+    const char* article = input.format == SpriteFormat::spr ? "an " : "a ";
+    throw ConvertFailure{in, 0, article + std::string(spriteFormatName(input.format)) +
                                     ", not a merge file (the merge subcommand makes one)"};
   }
   const char quote = dialect == BasicDialect::qb64 ? '\'' : '"';

@@ -1,0 +1,166 @@
+// What the converter refuses, each with the one line it shows: the file, the line
+// of a text file, and what is wrong. A refused or failed output leaves the disk as
+// it was.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstring>
+
+#include "convert/png_codec.h"
+#include "convert_fixture.h"
+#include "platform/files.h"
+#include "support/merge_file_text.h"
+
+namespace {
+
+class BadInputTest : public ConvertTest {};
+
+// An RGB PNG of `width` x 1 pixels, each of the colour given.
+std::string rgbPng(const std::vector<Rgba>& pixels) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(pixels.size());
+  image.height = 1;
+  image.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 1 << 16;
+  std::string png(size, '\0');
+  png_image_write_to_memory(&image, png.data(), &size, 0, pixels.data(), 0, nullptr);
+  png.resize(size);
+  return png;
+}
+
+TEST_F(BadInputTest, EachBadInputHasItsMessage) {
+  struct BadCase {
+    const char* name;
+    std::string file;  // the input's bytes, written as IN (absent: no file)
+    std::function<void(const std::string& in, const std::string& out)> command;
+    int line;             // of a text file; 0: none
+    std::string message;
+  };
+  const auto spr = [](const std::string& in, const std::string& out) { convertToSpr(in, out, {}); };
+  const auto merge = [](const std::string& in, const std::string& out) { convertToMerge(in, out, {}); };
+  const auto png = [](const std::string& in, const std::string& out) { convertToPng(in, out, {}); };
+  const auto palette = [](const std::string& in, const std::string& out) {
+    convertPalette(in, out, std::nullopt, PaletteFormat::dac);
+  };
+  const auto gimp = [](const std::string& in, const std::string& out) {
+    convertPalette(in, out, PaletteFormat::gimp, PaletteFormat::dac);
+  };
+  const auto jasc = [](const std::string& in, const std::string& out) {
+    convertPalette(in, out, PaletteFormat::jasc, PaletteFormat::dac);
+  };
+  const auto hex = [](const std::string& in, const std::string& out) {
+    convertPalette(in, out, PaletteFormat::hex, PaletteFormat::dac);
+  };
+  const auto dac = [](const std::string& in, const std::string& out) {
+    convertPalette(in, out, PaletteFormat::dac, PaletteFormat::hex);
+  };
+  const auto selection = [](const std::string& in, const std::string& out) {
+    SpriteOptions options;
+    options.selection = CellRectangle{1, 0, 2, 2};
+    convertToSpr(in, out, options);
+  };
+  const auto basic = [](const std::string& in, const std::string& out) {
+    writeBasicProgram(in, out, BasicDialect::qb64, std::nullopt);
+  };
+  const std::string twoByTwo = std::string("\x02\x02\x01\x03\x02\x04", 6);
+  const std::string wide = std::string("\x21\x01", 2) + std::string(33, '\x05');
+
+  const std::vector<BadCase> cases = {
+      {"a missing file", "", spr, 0, "No such file or directory"},
+      {"an empty file", std::string(), spr, 0,
+       "neither a PNG nor a merge file, and not an SPR file: an SPR file needs at least its width and height bytes; "
+       "this has 0"},
+      {"an SPR file cut short", twoByTwo.substr(0, 5), spr, 0,
+       "neither a PNG nor a merge file, and not an SPR file: an SPR file of 2 x 2 cells is 6 bytes; this is 5"},
+      {"an SPR file of 0 x 5", std::string("\x00\x05", 2), merge, 0,
+       "neither a PNG nor a merge file, and not an SPR file: an SPR file of 0 x 5 cells holds no sprite"},
+      {"a text without DATA", "hello\r\nworld\r\n", spr, 0,
+       "neither a PNG, an SPR file nor a merge file (text without DATA statements)"},
+      {"an SPR file wider than 32", wide, merge, 0, "the sprite of 33 x 1 is larger than the editor's 32 x 32 (--selection takes a part)"},
+      {"a merge file with a bad value", mergeFileWith({"DATA 2 ", "", "DATA 131088 ", "DATA 6730598S ", "DATA 0 "}), spr, 15,
+       "DATA value \"6730598S\" is not a whole number"},
+      {"a merge file one word short", mergeFileWith({"DATA 2 ", "", "DATA 131088 ", "DATA 67305985 "}), png, 12,
+       "the count 2 gives 3 words, but 2 follow"},
+      {"a PNG cut short", rgbPng({{0, 0, 0, 255}}).substr(0, 40), spr, 0, "not a readable PNG file"},
+      {"an RGB PNG with colours off the palette", rgbPng({{0, 0, 0, 255}, {1, 2, 3, 255}, {1, 2, 3, 255}, {0, 0, 170, 255}}), spr, 0,
+       "2 pixels match no palette colour exactly (--nearest takes the nearest)"},
+      {"a colour PNG to png", rgbPng({{0, 0, 0, 255}}), png, 0,
+       "already a colour PNG; the png subcommand takes an SPR, merge or indexed PNG file"},
+      {"a selection outside the sprite", twoByTwo, selection, 0,
+       "the selection 1,0,2,2 does not lie within the sprite's 2 x 2 cells"},
+      {"basic from an SPR file", twoByTwo, basic, 0, "an SPR file, not a merge file (the merge subcommand makes one)"},
+      {"a PALETTE colour level above 63", "4 63\r\n5 64\r\n", palette, 2,
+       "the colour 64 is not red + 256 * green + 65536 * blue with levels 0 to 63 (Illegal function call)"},
+      {"a PALETTE pair cut short", "4 63\r\n5\r\n", palette, 3, "the file ends inside a pair (Input past end of file)"},
+      {"a PALETTE attribute that overflows", "40000 1\r\n", palette, 1,
+       "the number \"40000\" does not fit (Overflow)"},
+      {"a GIMP palette without its first line", "Name: x\n0 0 0\n", gimp, 1,
+       "a GIMP palette starts with the line \"GIMP Palette\""},
+      {"a GIMP colour of two levels", "GIMP Palette\n#\n10 20\n", gimp, 3,
+       "expected three levels, red, green and blue, 0 to 255"},
+      {"a GIMP level above 255", "GIMP Palette\n10 20 256\n", gimp, 2, "the level 256 lies outside 0 to 255"},
+      {"a JASC-PAL count that disagrees", "JASC-PAL\r\n0100\r\n3\r\n0 0 0\r\n1 1 1\r\n", jasc, 3,
+       "the count says 3 colours, 2 follow"},
+      {"a hex colour of five digits", "ff0000\n00ff0\n", hex, 2, "expected a colour as six hexadecimal digits, RRGGBB"},
+      {"a DAC dump of the wrong size", std::string(767, '\0'), dac, 0, "a VGA DAC dump is 768 bytes; this is 767"},
+      {"a DAC dump of 8-bit levels", std::string(3, '\0') + std::string(1, '\x80') + std::string(764, '\0'), dac, 0,
+       "the byte at offset 3 is 128, above the 6-bit level 63"},
+  };
+  for (const BadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(directory_ / "in");
+    if (std::string(c.name) != "a missing file") write("in", c.file);
+    const std::string text = failureOf([&] { c.command(path("in"), path("out")); });
+    const std::string where = path("in") + (c.line > 0 ? ":" + std::to_string(c.line) : "") + ": ";
+    if (std::string(c.name) == "a PNG cut short") {
+      EXPECT_EQ(text.rfind(where + c.message, 0), 0u) << text;  // then libpng's own words
+    } else {
+      EXPECT_EQ(text, where + c.message);
+    }
+    EXPECT_FALSE(std::filesystem::exists(directory_ / "out"));
+  }
+}
+
+TEST_F(BadInputTest, AFailedWriteLeavesTheFileAsItWasAndNoTemporary) {
+  write("in.spr", std::string("\x01\x01\x07", 3));
+  write("OUT.SPR", "what was there");
+  setFileFaultHook([](FileOperation operation, std::string_view) { return operation == FileOperation::write ? 61 : 0; });
+  EXPECT_EQ(failureOf([&] { convertToSpr(path("in.spr"), path("OUT.SPR"), {}); }), path("OUT.SPR") + ": Disk full (error 61)");
+  setFileFaultHook({});
+  EXPECT_EQ(read("OUT.SPR"), "what was there");
+  EXPECT_EQ(names(), (std::vector<std::string>{"OUT.SPR", "in.spr"}));
+  EXPECT_FALSE(fileIsOpen(1));
+  // A missing directory, and a name that is a directory.
+  EXPECT_EQ(failureOf([&] { convertToSpr(path("in.spr"), path("no/such.spr"), {}); }),
+            path("no/such.spr") + ": Path not found (error 76)");
+  std::filesystem::create_directory(directory_ / "dir");
+  EXPECT_EQ(failureOf([&] { convertToMerge(path("in.spr"), path("dir"), {}); }),
+            path("dir") + ": Path/File access error (error 75)");
+}
+
+TEST_F(BadInputTest, ColourPngsMapToTheNearestEntryOnlyWhenAsked) {
+  // Black is attribute 0 (the lowest of the blacks), VGA blue 0,0,170 is 1; 1,2,3
+  // is nearest to black; a transparent pixel takes the --transparent attribute.
+  write("in.png", rgbPng({{0, 0, 0, 255}, {0, 0, 170, 255}, {1, 2, 3, 255}, {9, 9, 9, 0}}));
+  SpriteOptions options;
+  options.nearest = true;
+  options.transparent = 77;
+  convertToSpr(path("in.png"), path("out.spr"), options);
+  EXPECT_EQ(read("out.spr"), std::string("\x04\x01\x00\x01\x00\x4d", 6));
+  // A palette file changes which entry matches.
+  // Entry 0 becomes 1,1,1 (4,4,4 in 8 bits): black is then 16, the grey ramp's
+  // first entry, and 1,2,3 lies as near to 0 as to 16.
+  write("pal.hex", "040404\n");
+  options = {};
+  options.palette = path("pal.hex");
+  write("in.png", rgbPng({{4, 4, 4, 255}, {0, 0, 0, 255}, {1, 2, 3, 255}}));
+  EXPECT_EQ(failureOf([&] { convertToSpr(path("in.png"), path("out.spr"), options); }),
+            path("in.png") + ": 1 pixels match no palette colour exactly (--nearest takes the nearest)");
+  options.nearest = true;
+  convertToSpr(path("in.png"), path("out.spr"), options);
+  EXPECT_EQ(read("out.spr"), std::string("\x03\x01\x00\x10\x00", 5));
+}
+
+}  // namespace
