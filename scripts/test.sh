@@ -5,7 +5,7 @@
 # Chromium, and a short run of each fuzz target.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$here/scripts/deps.sh" xvfb xdotool x11-utils imagemagick python3
+"$here/scripts/deps.sh" xvfb xdotool x11-utils imagemagick python3 python3-pil
 jobs="$(nproc)"
 
 echo "== build (warnings as errors)"
@@ -38,7 +38,8 @@ cmake --build "$here/build-fuzz" -j"$jobs" --target fuzz_targets
 fuzz_scratch="$(mktemp -d)"
 mkdir -p "$here/build-fuzz/findings"
 fuzz_pids=()
-for target in fuzz_palette fuzz_spr_load fuzz_names fuzz_input_line fuzz_print; do
+for target in fuzz_palette fuzz_spr_load fuzz_names fuzz_input_line fuzz_print \
+  fuzz_merge_read fuzz_png_read fuzz_palette_formats; do
   mkdir -p "$fuzz_scratch/$target"
   "$here/build-fuzz/fuzz/$target" -max_total_time=20 -print_final_stats=0 \
     -artifact_prefix="$here/build-fuzz/findings/$target-" "$fuzz_scratch/$target" "$here/fuzz/corpus/$target" \
