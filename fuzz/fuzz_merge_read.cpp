@@ -12,7 +12,7 @@
 #include "files/merge_file.h"
 #include "files/merge_reader.h"
 #include "fuzz_support.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   startFresh();

@@ -13,8 +13,8 @@
 #include "convert/sprite_input.h"
 #include "files/merge_file.h"
 #include "files/spr_file.h"
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "platform/errors/errors.h"
+#include "platform/files/files.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/number_input.h"
+#include "platform/files/number_input.h"
 
 namespace {
 

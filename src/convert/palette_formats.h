@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "files/sprite_cells.h"
-#include "platform/display.h"
+#include "platform/display/display.h"
 
 enum class PaletteFormat {
   editor,  // the editor's PALETTE file: attribute and colour pairs, CR LF lines

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "files/sprite_cells.h"
-#include "platform/display.h"
+#include "platform/display/display.h"
 
 using Rgba = std::array<std::uint8_t, 4>;
 

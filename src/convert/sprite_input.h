@@ -10,7 +10,7 @@
 #include "convert/png_codec.h"
 #include "files/merge_reader.h"
 #include "files/sprite_cells.h"
-#include "platform/display.h"
+#include "platform/display/display.h"
 
 enum class SpriteFormat { png, spr, merge };
 std::string_view spriteFormatName(SpriteFormat format);

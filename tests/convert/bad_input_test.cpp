@@ -8,7 +8,7 @@
 
 #include "convert/png_codec.h"
 #include "convert_fixture.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "support/merge_file_text.h"
 
 namespace {

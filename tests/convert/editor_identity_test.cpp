@@ -13,7 +13,7 @@
 #include "convert/palette_formats.h"
 #include "convert/png_codec.h"
 #include "dialog_fixture.h"
-#include "platform/display.h"
+#include "platform/display/display.h"
 #include "platform/headless/headless_host.h"
 #include "shell/startup.h"
 #include "sprite/editor_state.h"
@@ -39,7 +39,7 @@ class EditorIdentityTest : public DialogTest {
   static SpriteCells gridCells(int l, int t, int r, int b) {
     SpriteCells cells(r - l, b - t);
     for (int y = t; y < b; ++y) {
-      for (int x = l; x < r; ++x) cells.at(x - l, y - t) = static_cast<std::uint8_t>(spriteGrid.at(x, y));
+      for (int x = l; x < r; ++x) cells.at(x - l, y - t) = static_cast<std::uint8_t>(editor.spriteGrid.at(x, y));
     }
     return cells;
   }
@@ -116,7 +116,7 @@ TEST_F(EditorIdentityTest, WholeProgramSaveAsPngMatchesThePreviewPixelForPixel) 
     runProgram();
   } catch (const ScriptEnded&) {
   }
-  ASSERT_EQ(palette()[77], (PaletteEntry{63, 0, 0}));
+  ASSERT_EQ(display::palette()[77], (PaletteEntry{63, 0, 0}));
   ASSERT_EQ(pixelAt(195 + 3, 1 + 5), 77);  // the start pattern stands in the preview
   ASSERT_TRUE(writeScreenPng(at("screen.png")));
   const Decoded screen = decodeIndexed(bytesOf("screen.png"));

@@ -6,8 +6,8 @@
 #include "convert/palette_formats.h"
 #include "convert/png_codec.h"
 #include "convert_fixture.h"
-#include "platform/display.h"
-#include "platform/files.h"
+#include "platform/display/display.h"
+#include "platform/files/files.h"
 #include "shell/palette_file.h"
 #include "support/merge_file_text.h"
 
@@ -113,8 +113,8 @@ TEST_F(RoundTripTest, EveryPaletteFormatGivesTheEditorTheSameColours) {
     setFileRoot(directory_.string());
     setGraphicsMode();
     loadPaletteFile();
-    EXPECT_EQ(palette(), wanted);
-    EXPECT_TRUE(paletteHadData);
+    EXPECT_EQ(display::palette(), wanted);
+    EXPECT_TRUE(paletteFile.hadData);
   }
 }
 
