@@ -276,11 +276,6 @@ std::string_view paletteFormatName(PaletteFormat format) {
   return "";
 }
 
-std::uint8_t eightBitLevel(std::uint8_t level) {
-  const unsigned v = std::min<unsigned>(level, highestLevel);
-  return static_cast<std::uint8_t>((v * 255 + 31) / 63);
-}
-
 std::uint8_t sixBitLevel(std::uint8_t level) { return static_cast<std::uint8_t>((level * 63u + 127) / 255); }
 
 Palette readPalette(std::span<const std::uint8_t> bytes, PaletteFormat format) {

@@ -26,9 +26,8 @@ PaletteFormat paletteFormatOfName(std::string_view name);
 std::optional<PaletteFormat> paletteFormatOfWord(std::string_view word);
 std::string_view paletteFormatName(PaletteFormat format);
 
-// A 6-bit level as an 8-bit one and back: (v * 255 + 31) / 63, and its nearest
-// inverse, so that every 6-bit level comes back as itself.
-std::uint8_t eightBitLevel(std::uint8_t level);
+// An 8-bit level as a 6-bit one: the nearest inverse of eightBitLevel (display.h),
+// so that every 6-bit level comes back as itself.
 std::uint8_t sixBitLevel(std::uint8_t level);
 
 // The palette that a file's bytes give: entries a file does not give keep the VGA
