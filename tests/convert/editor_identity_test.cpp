@@ -49,7 +49,7 @@ TEST_F(EditorIdentityTest, ConverterFilesAreTheSaveDialogsForTheSameCells) {
   paint({{left, top, 255}, {right - 1, bottom - 1, 128}, {left + 1, top, 10}, {left + 2, top, 13}, {left + 3, top, 26}});
   run(Script().key(keys::f2).narrowTo(left, top, right, bottom).key(keys::enter).key(keys::f6).line("id"));
   run(Script().key(keys::f2).narrowTo(left, top, right, bottom).key(keys::enter).key(keys::f5).line("id.bas"));
-  ASSERT_TRUE(raised.empty());
+  ASSERT_TRUE(raisedCodes.empty());
   const std::string editorSpr = bytesOf("ID.SPR");
   const std::string editorMerge = bytesOf("ID.BAS");
   ASSERT_EQ(editorSpr.size(), 2u + 21);
@@ -78,7 +78,7 @@ TEST_F(EditorIdentityTest, ConverterFilesAreTheSaveDialogsForTheSameCells) {
     EXPECT_EQ(bytesOf("out.spr"), editorSpr);
     EXPECT_EQ(bytesOf("out.bas"), editorMerge);
   }
-  EXPECT_TRUE(raised.empty());
+  EXPECT_TRUE(raisedCodes.empty());
 }
 
 // The picture of a PNG file: indices and the colour map in 8-bit levels.
