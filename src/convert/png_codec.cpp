@@ -4,7 +4,9 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "convert/palette_formats.h"
 
@@ -19,6 +21,37 @@ struct ImageGuard {
   ~ImageGuard() { png_image_free(&image); }
 };
 
+std::uint32_t bigEndian32(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return static_cast<std::uint32_t>(bytes[at]) << 24 | static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
+         static_cast<std::uint32_t>(bytes[at + 2]) << 8 | static_cast<std::uint32_t>(bytes[at + 3]);
+}
+
+// The file with only the chunks that give the pixels (IHDR, PLTE, tRNS, IDAT, IEND),
+// so that libpng neither applies a gamma or colour profile to the colours (they
+// count as the bytes give them) nor allocates for text or profiles. A chunk whose
+// length runs past the end of the file is refused here, before libpng would
+// allocate that length.
+std::vector<std::uint8_t> pixelChunks(std::span<const std::uint8_t> bytes) {
+  constexpr std::array<std::string_view, 5> kept = {"IHDR", "PLTE", "tRNS", "IDAT", "IEND"};
+  std::vector<std::uint8_t> out(signature.begin(), signature.end());
+  std::size_t at = signature.size();
+  while (at + 8 <= bytes.size()) {  // a chunk's length and type, then data and CRC
+    const std::uint32_t length = bigEndian32(bytes, at);
+    if (bytes.size() - at < 12 || length > bytes.size() - at - 12) {
+      throw FormatError{0, "not a readable PNG file: a chunk runs past the end of the file"};
+    }
+    const std::string_view type(reinterpret_cast<const char*>(bytes.data() + at + 4), 4);
+    const std::size_t end = at + 12 + length;
+    if (std::find(kept.begin(), kept.end(), type) != kept.end()) {
+      out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                 bytes.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+    at = end;
+    if (type == "IEND") break;
+  }
+  return out;
+}
+
 std::string libpngMessage(const png_image& image) {
   const std::string message(image.message);
   return message.empty() ? "not a readable PNG file" : "not a readable PNG file: " + message;
@@ -30,7 +63,10 @@ bool isPng(std::span<const std::uint8_t> bytes) {
   return bytes.size() >= signature.size() && std::equal(signature.begin(), signature.end(), bytes.begin());
 }
 
-PngPicture readPng(std::span<const std::uint8_t> bytes) {
+PngPicture readPng(std::span<const std::uint8_t> file) {
+  if (!isPng(file)) throw FormatError{0, "not a PNG file"};
+  const std::vector<std::uint8_t> chunks = pixelChunks(file);
+  const std::span<const std::uint8_t> bytes(chunks);
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;

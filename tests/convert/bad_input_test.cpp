@@ -84,6 +84,8 @@ TEST_F(BadInputTest, EachBadInputHasItsMessage) {
       {"a merge file one word short", mergeFileWith({"DATA 2 ", "", "DATA 131088 ", "DATA 67305985 "}), png, 12,
        "the count 2 gives 3 words, but 2 follow"},
       {"a PNG cut short", rgbPng({{0, 0, 0, 255}}).substr(0, 40), spr, 0, "not a readable PNG file"},
+      {"a PNG chunk longer than the file", rgbPng({{0, 0, 0, 255}}).substr(0, 33) + std::string("\x65\x1a\x00\x25tEXt", 8),
+       spr, 0, "not a readable PNG file: a chunk runs past the end of the file"},
       {"an RGB PNG with colours off the palette", rgbPng({{0, 0, 0, 255}, {1, 2, 3, 255}, {1, 2, 3, 255}, {0, 0, 170, 255}}), spr, 0,
        "2 pixels match no palette colour exactly (--nearest takes the nearest)"},
       {"a colour PNG to png", rgbPng({{0, 0, 0, 255}}), png, 0,
