@@ -1,9 +1,18 @@
 // The varnoke program: the editor on the SDL2 host.
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
 #include "platform/host.h"
+#include "platform/sdl/command_line.h"
 #include "platform/sdl/sdl_host.h"
 #include "shell/startup.h"
 
-int main() {
+int main(int argc, char** argv) {
+  // Arguments are answered before anything of the host starts.
+  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const CommandLineAnswer answer = answerCommandLine(arguments);
+  if (!answer.startEditor) return printAnswer(answer, stdout, stderr);
   SdlHost sdlHost;  // first: it blocks the stop signals before any thread starts
   platform::setHost(sdlHost);
   const int status = runProgram();
