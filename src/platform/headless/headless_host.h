@@ -108,3 +108,11 @@ class HeadlessHost final : public Host {
 // Writes the current picture through the current palette as a PNG file (for
 // debugging and failing tests). Returns false when the file cannot be written.
 bool writeScreenPng(const std::string& path);
+
+// A rectangle of the picture in pixels.
+struct ScreenArea {
+  int left, top, width, height;
+};
+// Writes `area` of the picture (which must lie on the screen) as a PNG file, each
+// pixel a `scale` x `scale` square. Returns false when the file cannot be written.
+bool writeScreenPng(const std::string& path, const ScreenArea& area, int scale);
