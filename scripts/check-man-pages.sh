@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks every manual page in a folder (docs/man by default): mandoc's lint at its
-# strictest level and man's own warnings must both find nothing.
+# Checks every manual page in a folder (docs/man by default; pages may be gzipped):
+# mandoc's lint at its strictest level and man's own warnings must both find nothing.
 # Exit status: 0 all pages clean, 1 a page has findings, 77 mandoc or man missing.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -9,7 +9,7 @@ for tool in mandoc man; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool not installed (scripts/deps.sh mandoc man-db)"; exit 77; }
 done
 shopt -s nullglob
-pages=("$folder"/*.[1-9])
+pages=("$folder"/*.[1-9] "$folder"/*.[1-9].gz)
 [ ${#pages[@]} -gt 0 ] || { echo "no manual pages in $folder"; exit 1; }
 failed=0
 for page in "${pages[@]}"; do

@@ -2,10 +2,11 @@
 # Builds Varnoke and runs every test: the unit tests with warnings as errors, the
 # same under AddressSanitizer and UndefinedBehaviorSanitizer, the end-to-end tests
 # of the real program in a real X server, the web build's tests in headless
-# Chromium, and a short run of each fuzz target.
+# Chromium, the Debian package (built, unpacked, run, checked), and a short run of
+# each fuzz target.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$here/scripts/deps.sh" xvfb xdotool x11-utils imagemagick python3 python3-pil
+"$here/scripts/deps.sh" xvfb xdotool x11-utils imagemagick python3 python3-pil mandoc man-db
 jobs="$(nproc)"
 
 echo "== build (warnings as errors)"
@@ -27,6 +28,9 @@ command -v npm >/dev/null || web_packages+=(npm)  # some nodejs packages bring t
 "$here/scripts/deps.sh" "${web_packages[@]}"
 VARNOKE_WEB_BUILD="$here/build-web-test" VARNOKE_WEB_CMAKE_ARGS="-DVARNOKE_WERROR=ON" "$here/scripts/web.sh" --build
 "$here/tests/web/run.sh" "$here/build-web-test"
+
+echo "== the Debian package (built without its own unit tests, which ran above)"
+DEB_BUILD_OPTIONS=nocheck "$here/scripts/test-package.sh"
 
 echo "== fuzz targets (libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer, 20 s each)"
 "$here/scripts/deps.sh" clang libclang-rt-14-dev

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the Debian package of Varnoke into build-package/: the source tree as it
+# stands (every file git knows or would add) is copied to build-package/varnoke-VERSION
+# and built there with dpkg-buildpackage, so the .deb, its debug symbols, the
+# .buildinfo and the .changes land in build-package/.
+#
+# Install it with:  sudo apt install ./build-package/varnoke_VERSION_ARCH.deb
+# DEB_BUILD_OPTIONS is passed on (nocheck skips the unit tests of the package build).
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$here/scripts/deps.sh" debhelper dpkg-dev fakeroot git libgtest-dev
+out="$here/build-package"
+version="$(cd "$here" && dpkg-parsechangelog -S Version)"
+tree="$out/varnoke-$version"
+
+rm -rf "$out"
+mkdir -p "$tree"
+# Files git tracks or would add, as they stand in the tree (one deleted but not yet
+# committed is left out).
+(cd "$here" && git ls-files -z --cached --others --exclude-standard |
+  while IFS= read -r -d '' f; do if [ -e "$f" ]; then printf '%s\0' "$f"; fi; done |
+  xargs -0 cp --parents -t "$tree") || {
+  echo "package.sh: cannot copy the source tree (is $here a git checkout?)" >&2
+  exit 1
+}
+jobs="$(nproc)"
+[ "$jobs" -le 6 ] || jobs=6
+options="${DEB_BUILD_OPTIONS:-} parallel=$jobs"
+profiles=""
+case " $options " in *" nocheck "*) profiles="--build-profiles=nocheck" ;; esac
+(cd "$tree" && DEB_BUILD_OPTIONS="$options" dpkg-buildpackage -b -us -uc $profiles >"$out/build.log" 2>&1) || {
+  tail -n 60 "$out/build.log"
+  echo "package.sh: dpkg-buildpackage failed; the whole log is $out/build.log" >&2
+  exit 1
+}
+rm -rf "$tree"
+ls -1 "$out"/*.deb

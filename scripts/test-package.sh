@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Tests the Debian package: builds it, unpacks it into a scratch root, runs the
+# installed varnoke from another directory under Xvfb (its first edit screen; Esc
+# and Return end it with the exit text), and checks the package with lintian, the
+# menu entry with desktop-file-validate, the AppStream description with appstreamcli
+# and the installed manual pages with the manual page check. Any finding fails.
+#
+# Usage: scripts/test-package.sh [DEB]   (without DEB, scripts/package.sh builds one)
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$here/scripts/deps.sh" lintian desktop-file-utils appstream mandoc man-db xvfb xdotool x11-utils imagemagick python3
+
+deb="${1:-}"
+if [ -z "$deb" ]; then
+  DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-nocheck}" "$here/scripts/package.sh" >/dev/null
+  deb="$(ls "$here"/build-package/varnoke_*.deb)"
+fi
+root="$(mktemp -d)"
+trap 'rm -rf "$root"' EXIT
+dpkg -x "$deb" "$root"
+failed=0
+step() { echo "-- $1"; }
+fail() { echo "FAILED: $1"; failed=1; }
+
+step "the package's files"
+for f in usr/bin/varnoke usr/share/applications/varnoke.desktop \
+         usr/share/metainfo/io.github.varnoke.Varnoke.metainfo.xml usr/share/man/man1/varnoke.1.gz \
+         usr/share/doc/varnoke/copyright usr/share/doc/varnoke/README.md.gz \
+         usr/share/doc/varnoke/licences/PALETTE-AND-FONT \
+         usr/share/icons/hicolor/{32x32,64x64,128x128,256x256}/apps/varnoke.png; do
+  [ -f "$root/$f" ] || fail "the package has no $f"
+done
+section="$(dpkg-deb -f "$deb" Section)"
+[ "$section" = graphics ] || fail "the package's section is '$section', not graphics"
+depends="$(dpkg-deb -f "$deb" Depends)"
+case "$depends" in *libsdl2-2.0-0*) ;; *) fail "the package does not depend on libsdl2 (Depends: $depends)" ;; esac
+echo "Depends: $depends"
+
+step "the installed program, run from another directory"
+"$root/usr/bin/varnoke" --version | grep -qx "varnoke $(dpkg-deb -f "$deb" Version)" ||
+  fail "the installed varnoke --version does not give the package's version"
+for scenario in start quit; do
+  status=0
+  (cd "$root" && /usr/bin/python3 "$here/tests/e2e/harness.py" "$root/usr/bin/varnoke" "$scenario" "$here/build-package/e2e") ||
+    status=$?
+  [ "$status" -eq 0 ] || fail "the installed varnoke failed the $scenario scenario (status $status)"
+done
+
+# Each checker's findings are shown; an error or a warning fails (lintian's
+# information tags and appstream's pedantic notes are shown and kept).
+step "lintian"
+status=0
+findings="$(lintian --fail-on error,warning --display-info "$deb" 2>&1)" || status=$?
+grep -v "^running with root privileges" <<<"$findings" || true
+[ "$status" -eq 0 ] || fail "lintian reports an error or a warning"
+
+step "desktop-file-validate"
+status=0
+findings="$(desktop-file-validate "$root/usr/share/applications/varnoke.desktop" 2>&1)" || status=$?
+[ -z "$findings" ] || echo "$findings"
+[ "$status" -eq 0 ] && [ -z "$findings" ] || fail "desktop-file-validate"
+
+step "appstreamcli validate --no-net"
+appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.varnoke.Varnoke.metainfo.xml" ||
+  fail "appstreamcli validate"
+
+step "the installed manual pages"
+"$here/scripts/check-man-pages.sh" "$root/usr/share/man/man1" || fail "the manual page check"
+
+[ "$failed" -eq 0 ] && echo "package tests passed: $(basename "$deb")"
+exit "$failed"
