@@ -1,13 +1,15 @@
 // Running the program on the headless host in a directory of files.
 #include "headless_run.h"
 
-#include "platform/files.h"
+#include "platform/files/file_names.h"
+#include "platform/program_end.h"
 #include "platform/host.h"
 #include "shell/startup.h"
 
 std::optional<int> runOnHeadlessHost(HeadlessHost& host, const std::string& directory,
                                      std::vector<ScriptStep> steps) {
   setHost(host);
+  installFatalErrorReport();
   resetProgramState();
   setFileRoot(directory);
   host.setScript(std::move(steps));

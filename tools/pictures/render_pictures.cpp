@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "headless_run.h"
-#include "platform/keyboard.h"
+#include "platform/keyboard/keyboard.h"
 
 namespace {
 
