@@ -50,7 +50,7 @@ done
 # information tags and appstream's pedantic notes are shown and kept).
 step "lintian"
 status=0
-findings="$(lintian --fail-on error,warning --display-info "$deb" 2>&1)" || status=$?
+findings="$(lintian --fail-on error,warning --display-info --show-overrides "$deb" 2>&1)" || status=$?
 grep -v "^running with root privileges" <<<"$findings" || true
 [ "$status" -eq 0 ] || fail "lintian reports an error or a warning"
 
