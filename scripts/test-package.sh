@@ -30,6 +30,12 @@ for f in usr/bin/varnoke usr/share/applications/varnoke.desktop \
          usr/share/icons/hicolor/{32x32,64x64,128x128,256x256}/apps/varnoke.png; do
   [ -f "$root/$f" ] || fail "the package has no $f"
 done
+# The converter, once the project has it, comes in the same package.
+if [ -f "$here/docs/man/varnoke-convert.1" ]; then
+  for f in usr/bin/varnoke-convert usr/share/man/man1/varnoke-convert.1.gz; do
+    [ -f "$root/$f" ] || fail "the package has no $f"
+  done
+fi
 section="$(dpkg-deb -f "$deb" Section)"
 [ "$section" = graphics ] || fail "the package's section is '$section', not graphics"
 depends="$(dpkg-deb -f "$deb" Depends)"
