@@ -8,7 +8,7 @@
 # DEB_BUILD_OPTIONS is passed on (nocheck skips the unit tests of the package build).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$here/scripts/deps.sh" debhelper dpkg-dev fakeroot git libgtest-dev
+"$here/scripts/deps.sh" debhelper dpkg-dev fakeroot git
 out="$here/build-package"
 version="$(cd "$here" && dpkg-parsechangelog -S Version)"
 tree="$out/varnoke-$version"
@@ -27,8 +27,14 @@ jobs="$(nproc)"
 [ "$jobs" -le 6 ] || jobs=6
 options="${DEB_BUILD_OPTIONS:-} parallel=$jobs"
 profiles=""
-case " $options " in *" nocheck "*) profiles="--build-profiles=nocheck" ;; esac
-(cd "$tree" && DEB_BUILD_OPTIONS="$options" dpkg-buildpackage -b -us -uc $profiles >"$out/build.log" 2>&1) || {
+case " $options " in *" nocheck "*) profiles="nocheck" ;; esac
+# The build dependencies that debian/control names and this machine lacks, installed
+# like every other package the scripts need.
+unmet="$(cd "$here" && dpkg-checkbuilddeps ${profiles:+-P "$profiles"} 2>&1 >/dev/null |
+  sed -n 's/^dpkg-checkbuilddeps: error: Unmet build dependencies: //p' | sed 's/([^)]*)//g; s/|[^ ]*//g')" || true
+# shellcheck disable=SC2086 # one word per package
+[ -z "$unmet" ] || "$here/scripts/deps.sh" $unmet
+(cd "$tree" && DEB_BUILD_OPTIONS="$options" dpkg-buildpackage -b -us -uc ${profiles:+--build-profiles="$profiles"} >"$out/build.log" 2>&1) || {
   tail -n 60 "$out/build.log"
   echo "package.sh: dpkg-buildpackage failed; the whole log is $out/build.log" >&2
   exit 1
