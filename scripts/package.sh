@@ -23,9 +23,8 @@ mkdir -p "$tree"
   echo "package.sh: cannot copy the source tree (is $here a git checkout?)" >&2
   exit 1
 }
-jobs="$(nproc)"
-[ "$jobs" -le 6 ] || jobs=6
-options="${DEB_BUILD_OPTIONS:-} parallel=$jobs"
+options="${DEB_BUILD_OPTIONS:-}"
+case " $options " in *" parallel="*) ;; *) options="$options parallel=$(nproc)" ;; esac
 profiles=""
 case " $options " in *" nocheck "*) profiles="nocheck" ;; esac
 # The build dependencies that debian/control names and this machine lacks, installed
