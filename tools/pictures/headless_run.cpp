@@ -8,7 +8,7 @@
 
 std::optional<int> runOnHeadlessHost(HeadlessHost& host, const std::string& directory,
                                      std::vector<ScriptStep> steps) {
-  setHost(host);
+  platform::setHost(host);
   installFatalErrorReport();
   resetProgramState();
   setFileRoot(directory);

@@ -16,6 +16,7 @@
 
 #include "headless_run.h"
 #include "platform/keyboard/keyboard.h"
+#include "sprite/edit_screen.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ namespace fs = std::filesystem;
 
 constexpr ScreenArea wholeScreen = {0, 0, 320, 200};
 constexpr int screenshotScale = 2;
-constexpr ScreenArea preview = {195, 1, 32, 32};  // the sprite at 1:1 on the edit screen
+constexpr ScreenArea preview = {previewLeft, previewTop, 32, 32};  // the sprite at 1:1 on the edit screen
 constexpr std::array<int, 4> iconSizes = {32, 64, 128, 256};
 
 // A scratch directory for the run: the program's start-up creates and deletes its
