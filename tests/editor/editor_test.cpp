@@ -2,8 +2,10 @@
 // and of the edit loop (the shift polling and the key table), on the headless host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -576,6 +578,43 @@ TEST_F(EditorTest, ShiftWithTheArrowsDrawsAndErasesLines) {
            script::shift(0, 1)});
   EXPECT_EQ(editor.spriteGrid.at(0, 0), 0);
   EXPECT_EQ(editor.spriteGrid.at(1, 0), 2);
+}
+
+// Every cell drawCell draws, with the host's timed waits (the paced ones) before it.
+struct DrawnCell {
+  int x, y, timedWaitsBefore;
+};
+std::vector<DrawnCell> pacedCells;
+const HeadlessHost* observedHost = nullptr;
+void recordCellAndWaits(int x, int y) { pacedCells.push_back({x, y, observedHost->timedEventWaits}); }
+
+TEST_F(EditorTest, WithLeftShiftHeldTheCellMovedOntoIsPlottedWithNoWaitAfterTheKey) {
+  // Left Shift stays held while Right goes down three times, each coming while the
+  // loop waits out a refresh. The pass after each key plots the cell the cursor moved
+  // onto at once: between the marker's removal from the cell left (right after the
+  // key is taken) and the plot of the new one, the host waits no refresh.
+  pacedCells.clear();
+  observedHost = &host_;
+  setUpEditScreen();
+  setDrawCellObserver(recordCellAndWaits);
+  runLoop(concat({{script::shift(shiftBits::leftShift, 3)},
+                  {script::key(keys::right), script::shift(shiftBits::leftShift, 3)},
+                  {script::key(keys::right), script::shift(shiftBits::leftShift, 3)},
+                  {script::key(keys::right), script::shift(shiftBits::leftShift, 3)}}));
+  setDrawCellObserver(nullptr);
+  for (int x = 0; x <= 3; ++x) EXPECT_EQ(editor.spriteGrid.at(x, 0), 2) << "cell " << x;
+  EXPECT_EQ(editor.cursorX, 3);
+  for (int x = 1; x <= 3; ++x) {
+    const auto onto = std::find_if(pacedCells.begin(), pacedCells.end(),
+                                   [x](const DrawnCell& c) { return c.x == x && c.y == 0; });
+    ASSERT_NE(onto, pacedCells.end()) << "cell " << x << " never drawn";
+    ASSERT_NE(onto, pacedCells.begin());
+    const DrawnCell& left = *std::prev(onto);
+    EXPECT_EQ(left.x, x - 1) << "the marker leaves the cell before the cursor moves";
+    EXPECT_EQ(onto->timedWaitsBefore, left.timedWaitsBefore) << "a refresh waited before plotting cell " << x;
+  }
+  EXPECT_GE(host_.timedEventWaits, 6) << "passes that follow no key stay paced";
+  EXPECT_EQ(host_.eventWaits, 0);
 }
 
 struct FillCase {

@@ -156,6 +156,32 @@ TEST_F(KeyboardTest, PollsWhileAShiftKeyIsHeldNeverBlockAndArePacedToTheRefresh)
   }
 }
 
+TEST_F(KeyboardTest, WithAShiftKeyHeldTheReadAfterATakenKeyIsNotPaced) {
+  // The key comes while the program waits out a refresh; the read that follows it
+  // (the pass that completes the key's answer) goes on at once, the next is paced.
+  for (const ShiftState held : {shiftBits::leftShift, shiftBits::rightShift}) {
+    resetKeyboard();
+    HeadlessHost h;
+    platform::setHost(h);
+    h.setScript({script::shift(held, 2), script::key(keys::right), script::shift(held, 3)});
+    EXPECT_EQ(readShiftState(), held);
+    EXPECT_EQ(readKey(), "");
+    EXPECT_EQ(readShiftState(), held);
+    EXPECT_EQ(h.timedEventWaits, 1);
+    EXPECT_EQ(readKey(), keys::right);
+
+    const double takenAtMs = h.nowMs();
+    EXPECT_EQ(readShiftState(), held);
+    EXPECT_EQ(h.timedEventWaits, 1) << "the read after the key waited";
+    EXPECT_EQ(h.nowMs(), takenAtMs);
+    EXPECT_EQ(readKey(), "");
+    EXPECT_EQ(readShiftState(), held);
+    EXPECT_EQ(h.timedEventWaits, 2) << "a read that follows no key is paced";
+    EXPECT_EQ(h.eventWaits, 0);
+    platform::setHost(host_);
+  }
+}
+
 TEST_F(KeyboardTest, AShiftKeyHeldWhileOnlyKeysArePolledStillLetThePollBlock) {
   // A dialog or the line input waits for a key without looking at the shift byte:
   // a Shift held for a capital letter brings nothing new, so the wait must not spin.

@@ -29,6 +29,10 @@ struct KeyboardState {
   std::uint64_t shiftReadsAtPreviousPoll = 0;
   // When the previous paced shift-state read returned.
   double previousPacedReadMs = -refreshMs;
+  // The program took a key since it last read the shift byte. The read that follows
+  // is not paced: with a Shift key held, the pass after a key plots the cell the
+  // cursor moved onto, and that is part of the key's answer, shown with it at once.
+  bool keyTakenSinceShiftRead = false;
 };
 KeyboardState keyboard;
 
@@ -72,6 +76,7 @@ KeyCode readKey(CloseRequest close) {
     key = keys::escape;
   }
   keyboard.previousPollEmpty = key.empty();
+  if (!key.empty()) keyboard.keyTakenSinceShiftRead = true;
   keyboard.changeCountAtPreviousPoll = displayChangeCount();
   keyboard.shiftAtPreviousPoll = keyboard.shiftState;
   keyboard.shiftReadsAtPreviousPoll = keyboard.shiftReads;
@@ -81,7 +86,8 @@ KeyCode readKey(CloseRequest close) {
 ShiftState readShiftState() {
   presentIfChanged();
   platform::host().pumpEvents();
-  if (shiftKeyHeld()) waitForNextRefresh();
+  if (shiftKeyHeld() && !keyboard.keyTakenSinceShiftRead) waitForNextRefresh();
+  keyboard.keyTakenSinceShiftRead = false;
   ++keyboard.shiftReads;
   return keyboard.shiftState;
 }

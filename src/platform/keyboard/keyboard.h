@@ -6,7 +6,10 @@
 // the program as non-waiting polls, but a poll that could find nothing new (no key
 // waiting, nothing drawn and the shift byte unchanged since the previous empty
 // poll, and no held Shift key that the program reads between its polls to plot)
-// blocks on the host's event wait, so an idle program costs nothing.
+// blocks on the host's event wait, so an idle program costs nothing. While a Shift
+// key is held, reads of the shift byte are paced to the display refresh, except the
+// first one after the program took a key: the pass that completes a key's answer
+// (plotting the cell the cursor moved onto) runs at once.
 #pragma once
 
 #include <cstdint>
@@ -96,7 +99,7 @@ enum class CloseRequest { ignore, asEscape };
 // is dropped with ignore; with asEscape it gives Esc once the buffer is empty.
 KeyCode readKey(CloseRequest close = CloseRequest::ignore);
 KeyCode nextKey();             // readKey until it gives a key; nothing else is looked at
-ShiftState readShiftState();   // the byte at the moment of the call
+ShiftState readShiftState();   // the byte at the moment of the call (paced, see above)
 void waitForKeyPress();        // until the next key goes down; takes nothing
 
 // --- Host side ----------------------------------------------------------------
