@@ -4,7 +4,11 @@
 In a real window under Xvfb, as medians of several runs: process start to the first
 complete edit-screen frame presented, resident memory after start-up, CPU while idle
 at the edit screen (10 s), CPU while left Shift is held and Right repeats (5 s), and
-key-down to present from the program's own latency records (VARNOKE_LATENCY_LOG).
+the time from a key going down to the last present that the key causes (its whole
+answer on the screen), for a plain arrow, Right with left Shift held (drawing a
+line), Ctrl+Right and F6. Keys go down through XTest from this process, so the time
+just before each one is known exactly; the presents come from the program's own
+latency records (VARNOKE_LATENCY_LOG), on the same monotonic clock.
 The bare SDL2 program (bench/bare_sdl) gives the same figures for one present
 through the window surface and through SDL's accelerated renderer. On the headless
 host: one edit-screen set-up and one F6 against a memset of the picture, measured
@@ -12,6 +16,8 @@ side by side in one run (bench/varnoke_bench), medians over several runs.
 
 Usage: window_bench.py BUILD_DIR [RUNS]
 """
+import ctypes
+import ctypes.util
 import glob
 import os
 import re
@@ -26,8 +32,12 @@ SETTLE_S = 1.0          # after the first frame, before memory and CPU are read
 IDLE_S = 10.0
 SHIFT_S = 5.0
 REPEAT_HZ = 30          # a typical keyboard auto-repeat rate
-SINGLE_KEYS = 40        # single key presses for the latency figures
+SINGLE_KEYS = 40        # single key presses for each key's latency figures
 SINGLE_KEY_GAP_S = 0.1
+KEY_HOLD_S = 0.005      # a key sent goes up again after this long
+HELD_KEY_HOLD_S = 0.025  # a repeating key: down for most of each repeat
+MODIFIER_LEAD_S = 0.02  # a modifier goes down this long before the key it modifies
+LAST_COLUMN = 31
 
 
 # --- Processes and X ------------------------------------------------------------------
@@ -117,23 +127,136 @@ def read_log(path):
     return records
 
 
-def key_latencies(records, since, until):
-    """For each key-down event in [since, until): the first present issued after the host
-    took the event (and before the next key-down was taken), as (event to issued,
-    taken to issued, the present's own time). Key-downs that changed no pixel (the
-    Shift key itself, Right at the last column) are left out."""
-    keys = [r for r in records if r[0] == "keydown" and since <= r[1] < until]
+class XTest:
+    """Key presses through the X server's XTest extension, sent from this process so
+    that the time just before a press is known to within microseconds (an xdotool
+    process would add milliseconds of start-up to every key)."""
+
+    def __init__(self, display):
+        self.x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        self.xtst = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XStringToKeysym.restype = ctypes.c_ulong
+        self.x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self.x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x11.XFlush.argtypes = [ctypes.c_void_p]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.display = self.x11.XOpenDisplay(display.encode())
+        if not self.display:
+            raise RuntimeError(f"cannot open display {display}")
+
+    def key(self, name, down):
+        code = self.x11.XKeysymToKeycode(self.display, self.x11.XStringToKeysym(name.encode()))
+        self.xtst.XTestFakeKeyEvent(self.display, code, 1 if down else 0, 0)
+        self.x11.XFlush(self.display)
+
+    def close(self):
+        self.x11.XCloseDisplay(self.display)
+
+
+class Presses:
+    """Keys sent through XTest, each with the monotonic time (ms) just before it went
+    down and a label: the figure it is timed for, or None for a key sent untimed (a
+    modifier, or a key that brings the cursor back). A timed key is the only key that
+    goes down until the next key is sent."""
+
+    def __init__(self, xtest):
+        self.xtest = xtest
+        self.sent = []
+
+    def down(self, label, name):
+        self.sent.append((time.monotonic() * 1000.0, label))
+        self.xtest.key(name, True)
+
+    def up(self, name):
+        self.xtest.key(name, False)
+
+    def mark(self):
+        """Ends the window of the key sent last, sending nothing."""
+        self.sent.append((time.monotonic() * 1000.0, None))
+
+    def press(self, label, name, hold_s=None):
+        self.down(label, name)
+        time.sleep(KEY_HOLD_S if hold_s is None else hold_s)
+        self.up(name)
+
+
+def key_responses(records, sent, until):
+    """For each timed press: every present issued from the moment it was sent until the
+    next key was sent, as {label: [(to the first present returned, to the last present
+    returned, from the host taking the key-down to the last present returned, the last
+    present's own time)]}. A present has returned once the X server has the picture.
+    Presses that changed no pixel are left out."""
+    keys = [r for r in records if r[0] == "keydown"]
     presents = [r for r in records if r[0] == "present"]
-    out = []
-    for i, (_, event, taken) in enumerate(keys):
-        next_taken = keys[i + 1][2] if i + 1 < len(keys) else until
-        shown = next((p for p in presents if taken <= p[1] < next_taken), None)
-        if shown:
-            out.append((shown[1] - event, shown[1] - taken, shown[2] - shown[1]))
+    out = {}
+    for i, (sent_ms, label) in enumerate(sent):
+        if label is None:
+            continue
+        next_ms = sent[i + 1][0] if i + 1 < len(sent) else until
+        down = next((k for k in keys if sent_ms <= k[2] < next_ms), None)
+        shown = [p for p in presents if sent_ms <= p[1] < next_ms]
+        if down is not None and shown:
+            out.setdefault(label, []).append(
+                (shown[0][2] - sent_ms, shown[-1][2] - sent_ms, shown[-1][2] - down[2], shown[-1][2] - shown[-1][1]))
     return out
 
 
-def run_varnoke(binary, env, index):
+def shift_and_repeat(presses, end):
+    """Left Shift held while Right repeats at REPEAT_HZ, drawing lines: Right goes down
+    every 1/REPEAT_HZ s and up HELD_KEY_HOLD_S later, down most of the time as a held
+    key is. At the last column Home and Down (untimed, at the same rate) start the next
+    line, so that every timed Right moves onto a cell not yet drawn."""
+    presses.down(None, "Shift_L")
+    next_key = time.monotonic() + 1.0 / REPEAT_HZ
+    column = 0
+    while time.monotonic() < end:
+        time.sleep(max(0.0, next_key - time.monotonic()))
+        if column < LAST_COLUMN:
+            presses.press("shift", "Right", HELD_KEY_HOLD_S)
+            column += 1
+        else:
+            presses.press(None, "Home")
+            time.sleep(1.0 / REPEAT_HZ)
+            presses.press(None, "Down")
+            column = 0
+        next_key += 1.0 / REPEAT_HZ
+    time.sleep(1.0 / REPEAT_HZ)
+    presses.mark()
+    presses.up("Shift_L")
+
+
+def single_keys(presses):
+    """Each timed key SINGLE_KEYS times, SINGLE_KEY_GAP_S apart: plain arrows (Right
+    and Left in turn), Ctrl+Right, and F6 after an untimed Ctrl+Right (so that each F6
+    fills with a new attribute)."""
+    presses.press(None, "Home")
+    time.sleep(SINGLE_KEY_GAP_S)
+    for k in range(SINGLE_KEYS):
+        presses.press("arrow", "Right" if k % 2 == 0 else "Left")
+        time.sleep(SINGLE_KEY_GAP_S)
+
+    def ctrl_right(label):
+        presses.down(None, "Control_L")
+        time.sleep(MODIFIER_LEAD_S)
+        presses.press(label, "Right")
+        time.sleep(SINGLE_KEY_GAP_S)
+        presses.mark()
+        presses.up("Control_L")
+        time.sleep(MODIFIER_LEAD_S)
+
+    for _ in range(SINGLE_KEYS):
+        ctrl_right("ctrl_right")
+    for _ in range(SINGLE_KEYS):
+        ctrl_right(None)
+        presses.press("f6", "F6")
+        time.sleep(SINGLE_KEY_GAP_S)
+
+
+def run_varnoke(binary, env, xtest):
     work = tempfile.mkdtemp(prefix="varnoke-bench-")
     log = os.path.join(work, "latency.log")
     e = dict(env, VARNOKE_LATENCY_LOG=log)
@@ -142,6 +265,7 @@ def run_varnoke(binary, env, index):
     proc = subprocess.Popen([binary], cwd=work, env=e, stdin=subprocess.DEVNULL,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     phases = {}
+    presses = None
     try:
         window = find_window(e, "^Varnoke$")
         time.sleep(SETTLE_S)
@@ -152,22 +276,12 @@ def run_varnoke(binary, env, index):
             time.sleep(0.3)
             figures["idle_cpu_pct"] = cpu_percent_over(proc.pid, IDLE_S)
 
-            def shift_and_repeat(end):
-                xdo(e, "keydown", "50")  # keycode 50: the left Shift key
-                next_key = time.monotonic()
-                while time.monotonic() < end:
-                    xdo(e, "key", "Right")
-                    next_key += 1.0 / REPEAT_HZ
-                    time.sleep(max(0.0, next_key - time.monotonic()))
-                xdo(e, "keyup", "50")
-
-            phases["shift"] = time.monotonic() * 1000.0
-            figures["shift_cpu_pct"] = cpu_percent_over(proc.pid, SHIFT_S, shift_and_repeat)
+            presses = Presses(xtest)
+            figures["shift_cpu_pct"] = cpu_percent_over(proc.pid, SHIFT_S,
+                                                         lambda end: shift_and_repeat(presses, end))
             time.sleep(0.5)
-            phases["single"] = time.monotonic() * 1000.0
-            for k in range(SINGLE_KEYS):  # the cursor stands in the last column after the run
-                xdo(e, "key", "Left" if k % 2 == 0 else "Right")
-                time.sleep(SINGLE_KEY_GAP_S)
+            single_keys(presses)
+            time.sleep(0.5)
             phases["end"] = time.monotonic() * 1000.0
     finally:
         stop(proc)
@@ -176,28 +290,27 @@ def run_varnoke(binary, env, index):
     if presents:
         figures["first_frame_ms"] = presents[0][2] - t0
     if phases:
-        single = key_latencies(records, phases["single"], phases["end"])
-        held = key_latencies(records, phases["shift"], phases["single"])
-        if single:
-            figures["latency_median_ms"] = statistics.median(s[0] for s in single)
-            figures["latency_worst_ms"] = max(s[0] for s in single)
-            figures["taken_median_ms"] = statistics.median(s[1] for s in single)
-            figures["present_median_ms"] = statistics.median(s[2] for s in single)
-            figures["latency_count"] = len(single)
-        if held:
-            figures["held_latency_median_ms"] = statistics.median(s[0] for s in held)
-            figures["held_latency_worst_ms"] = max(s[0] for s in held)
+        for label, values in key_responses(records, presses.sent, phases["end"]).items():
+            figures[f"{label}_first_median_ms"] = statistics.median(v[0] for v in values)
+            figures[f"{label}_median_ms"] = statistics.median(v[1] for v in values)
+            figures[f"{label}_worst_ms"] = max(v[1] for v in values)
+            figures[f"{label}_taken_median_ms"] = statistics.median(v[2] for v in values)
+            figures[f"{label}_present_median_ms"] = statistics.median(v[3] for v in values)
+            figures[f"{label}_count"] = len(values)
+        if "shift_median_ms" in figures and "arrow_median_ms" in figures:
+            figures["shift_to_arrow"] = figures["shift_median_ms"] / figures["arrow_median_ms"]
     shutil.rmtree(work, ignore_errors=True)
     return figures
 
 
 # --- The bare SDL2 program --------------------------------------------------------------
 
-def run_bare(binary, env, args, measure_idle, measure_keys):
+def run_bare(binary, env, xtest, args, measure_idle, measure_keys):
     figures = {}
     t0 = time.monotonic() * 1000.0
     proc = subprocess.Popen([binary, *args], env=env, stdout=subprocess.PIPE,
                             stderr=subprocess.DEVNULL, text=True)
+    presses = Presses(xtest)
     try:
         line = proc.stdout.readline().split()
         if len(line) == 2 and line[0] == "first":
@@ -213,16 +326,21 @@ def run_bare(binary, env, args, measure_idle, measure_keys):
                 xdo(env, "windowfocus", "--sync", window)
                 time.sleep(0.3)
                 for _ in range(SINGLE_KEYS):
-                    xdo(env, "key", "Right")
+                    presses.press("key", "Right")
                     time.sleep(SINGLE_KEY_GAP_S)
+                presses.mark()
     finally:
         stop(proc)
-    keys = []
+    shown = []  # (issued, returned) of each present after a key-down
     for line in proc.stdout.read().splitlines():
         parts = line.split()
         if len(parts) == 4 and parts[0] == "key":
-            event, issued, done = map(float, parts[1:])
-            keys.append((issued - event, done - issued))
+            shown.append((float(parts[2]), float(parts[3])))
+    keys = []
+    for (sent_ms, label), (next_ms, _) in zip(presses.sent, presses.sent[1:]):
+        mine = [p for p in shown if label and sent_ms <= p[0] < next_ms]
+        if mine:
+            keys.append((mine[-1][1] - sent_ms, mine[-1][1] - mine[-1][0]))
     if keys:
         figures["latency_median_ms"] = statistics.median(k[0] for k in keys)
         figures["latency_worst_ms"] = max(k[0] for k in keys)
@@ -251,6 +369,11 @@ def med(runs, key):
     return statistics.median(values) if values else float("nan")
 
 
+def worst(runs, key):
+    values = [r[key] for r in runs if key in r]
+    return max(values) if values else float("nan")
+
+
 def cell(value, digits=2):
     return "-" if value != value else f"{value:.{digits}f}"
 
@@ -266,42 +389,54 @@ def main():
     xvfb, display = start_xvfb()
     env = {k: v for k, v in os.environ.items() if not k.startswith("SDL_")}
     env["DISPLAY"] = display
+    xtest = XTest(display)
     try:
-        ours = [run_varnoke(varnoke, env, i) for i in range(runs)]
-        bare_surface = [run_bare(bare, env, [], measure_idle=(i < 3), measure_keys=(i == 0))
+        ours = [run_varnoke(varnoke, env, xtest) for _ in range(runs)]
+        bare_surface = [run_bare(bare, env, xtest, [], measure_idle=(i < 3), measure_keys=(i == 0))
                         for i in range(runs)]
-        bare_blocking = [run_bare(bare, env, ["--wait"], measure_idle=True, measure_keys=False)
+        bare_blocking = [run_bare(bare, env, xtest, ["--wait"], measure_idle=True, measure_keys=False)
                          for _ in range(min(runs, 3))]
-        bare_renderer = [run_bare(bare, env, ["--renderer"], measure_idle=False, measure_keys=(i == 0))
+        bare_renderer = [run_bare(bare, env, xtest, ["--renderer"], measure_idle=False, measure_keys=(i == 0))
                          for i in range(runs)]
     finally:
+        xtest.close()
         xvfb.terminate()
         xvfb.wait()
 
     print(f"machine: {os.cpu_count()} cores; window figures are medians of {runs} runs under Xvfb,")
     print(f"headless ratios medians of {len(setups)} runs of interleaved timings")
     print()
-    header = f"| {'figure':58} | {'varnoke':>9} | {'bare SDL2':>9} | {'target':>8} |"
+    header = f"| {'figure':62} | {'varnoke':>9} | {'bare SDL2':>9} | {'target':>8} |"
     print(header)
-    print("|" + "-" * 60 + "|" + "-" * 11 + "|" + "-" * 11 + "|" + "-" * 10 + "|")
+    print("|" + "-" * 64 + "|" + "-" * 11 + "|" + "-" * 11 + "|" + "-" * 10 + "|")
 
     def row(name, ours_value, bare_value, target, digits=2):
-        print(f"| {name:58} | {cell(ours_value, digits):>9} | {cell(bare_value, digits):>9} | {target:>8} |")
+        print(f"| {name:62} | {cell(ours_value, digits):>9} | {cell(bare_value, digits):>9} | {target:>8} |")
 
     nan = float("nan")
     row("CPU idle at the edit screen, 10 s (% of one core)", med(ours, "idle_cpu_pct"),
         med(bare_surface, "idle_cpu_pct"), "<= 0.1", 3)
     row("  bare SDL2 blocking in SDL_WaitEvent instead (%)", nan, med(bare_blocking, "idle_cpu_pct"), "", 3)
     row("CPU, left Shift held and Right repeating, 5 s (%)", med(ours, "shift_cpu_pct"), nan, "<= 2")
-    row("key-down event to present issued, median (ms)", med(ours, "latency_median_ms"),
+    row("plain arrow: key down to last present done, median (ms)", med(ours, "arrow_median_ms"),
         med(bare_surface, "latency_median_ms"), "<= 2")
-    row("key-down event to present issued, worst (ms)", med(ours, "latency_worst_ms"),
-        med(bare_surface, "latency_worst_ms"), "<= 16.7")
-    row("  host took the event to present issued, median (ms)", med(ours, "taken_median_ms"), nan, "")
-    row("  the present's own time, median (ms)", med(ours, "present_median_ms"),
+    row("plain arrow: key down to last present done, worst (ms)", worst(ours, "arrow_worst_ms"),
+        worst(bare_surface, "latency_worst_ms"), "<= 16.7")
+    row("  key down to first present done, median (ms)", med(ours, "arrow_first_median_ms"), nan, "")
+    row("  host took the key-down to last present done, median (ms)", med(ours, "arrow_taken_median_ms"), nan, "")
+    row("  the present's own time, median (ms)", med(ours, "arrow_present_median_ms"),
         med(bare_surface, "present_median_ms"), "")
-    row("  with Shift held (passes paced to 60 Hz), median (ms)", med(ours, "held_latency_median_ms"), nan, "")
-    row("  with Shift held (passes paced to 60 Hz), worst (ms)", med(ours, "held_latency_worst_ms"), nan, "")
+    row("Shift+Right held: key down to last present done, median (ms)", med(ours, "shift_median_ms"),
+        nan, "<= 2")
+    row("Shift+Right held: key down to last present done, worst (ms)", worst(ours, "shift_worst_ms"),
+        nan, "")
+    row("  key down to first present done, median (ms)", med(ours, "shift_first_median_ms"), nan, "")
+    row("  / plain arrow's median in the same run", med(ours, "shift_to_arrow"), nan, "<= 3")
+    row("Ctrl+Right: key down to last present done, median (ms)", med(ours, "ctrl_right_median_ms"), nan, "")
+    row("Ctrl+Right: key down to last present done, worst (ms)", worst(ours, "ctrl_right_worst_ms"), nan, "")
+    row("F6: key down to last present done, median (ms)", med(ours, "f6_median_ms"), nan, "")
+    row("F6: key down to last present done, worst (ms)", worst(ours, "f6_worst_ms"), nan, "")
+    row("  the present's own time, median (ms)", med(ours, "f6_present_median_ms"), nan, "")
     row("process start to first complete frame presented (ms)", med(ours, "first_frame_ms"),
         med(bare_surface, "first_frame_ms"), "<= 100", 1)
     row("resident memory after start-up, window surface (MB)", med(ours, "rss_mb"),
@@ -310,13 +445,16 @@ def main():
     row("  threads, window surface", med(ours, "threads"), med(bare_surface, "threads"), "", 0)
     row("  threads, accelerated renderer", nan, med(bare_renderer, "threads"), "", 0)
     row("  renderer: start to first present (ms)", nan, med(bare_renderer, "first_frame_ms"), "", 1)
-    row("  renderer: key-down event to present issued, median (ms)", nan,
+    row("  renderer: key down to present done, median (ms)", nan,
         med(bare_renderer, "latency_median_ms"), "", 2)
     row("  renderer: the present's own time, median (ms)", nan, med(bare_renderer, "present_median_ms"), "", 2)
     row("headless: one setUpEditScreen / memset of the picture",
         statistics.median(setups) if setups else nan, nan, "<= 10")
     row("headless: F6 (1,024 cells) / memset of the picture",
         statistics.median(fills) if fills else nan, nan, "<= 5")
+    print()
+    print("worst: of all runs; presses answered, median per run: " +
+          ", ".join(f"{label} {med(ours, label + '_count'):.0f}" for label in ("arrow", "shift", "ctrl_right", "f6")))
 
 
 if __name__ == "__main__":
