@@ -182,6 +182,17 @@ TEST_F(KeyboardTest, WithAShiftKeyHeldTheReadAfterATakenKeyIsNotPaced) {
   }
 }
 
+TEST_F(KeyboardTest, WithAShiftKeyHeldAReadThatFindsAKeyWaitingIsNotPaced) {
+  // The key arrives just before the read of the shift byte, not in its wait.
+  host_.setScript({script::shift(shiftBits::leftShift, 1), script::idle(), script::key(keys::right)});
+  EXPECT_EQ(readShiftState(), shiftBits::leftShift);
+  EXPECT_EQ(readKey(), "");
+  EXPECT_EQ(readShiftState(), shiftBits::leftShift);
+  EXPECT_TRUE(keyWaiting());
+  EXPECT_EQ(host_.timedEventWaits, 0) << "the read waited with a key in the buffer";
+  EXPECT_EQ(readKey(), keys::right);
+}
+
 TEST_F(KeyboardTest, AShiftKeyHeldWhileOnlyKeysArePolledStillLetThePollBlock) {
   // A dialog or the line input waits for a key without looking at the shift byte:
   // a Shift held for a capital letter brings nothing new, so the wait must not spin.

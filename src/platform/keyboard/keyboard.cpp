@@ -86,7 +86,9 @@ KeyCode readKey(CloseRequest close) {
 ShiftState readShiftState() {
   presentIfChanged();
   platform::host().pumpEvents();
-  if (shiftKeyHeld() && !keyboard.keyTakenSinceShiftRead) waitForNextRefresh();
+  // Only a read that follows no key is paced: neither the one after a key was taken
+  // nor one that finds a key waiting, which the pass is about to take.
+  if (shiftKeyHeld() && !keyboard.keyTakenSinceShiftRead && keyboard.buffer.empty()) waitForNextRefresh();
   keyboard.keyTakenSinceShiftRead = false;
   ++keyboard.shiftReads;
   return keyboard.shiftState;

@@ -8,8 +8,9 @@
 // poll, and no held Shift key that the program reads between its polls to plot)
 // blocks on the host's event wait, so an idle program costs nothing. While a Shift
 // key is held, reads of the shift byte are paced to the display refresh, except the
-// first one after the program took a key: the pass that completes a key's answer
-// (plotting the cell the cursor moved onto) runs at once.
+// first one after the program took a key and one that finds a key waiting: the pass
+// that takes a key and the one that completes its answer (plotting the cell the
+// cursor moved onto) run at once.
 #pragma once
 
 #include <cstdint>
