@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds Varnoke in Release and prints every performance figure as one table: the
 # window figures under Xvfb beside a bare SDL2 program, and the headless ratios.
-# Usage: bench/run.sh [RUNS]   (medians of RUNS runs, default 5; about a minute a run)
+# Usage: bench/run.sh [RUNS]   (medians of RUNS runs, default 5; about a minute and a half a run)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$here/scripts/deps.sh" xvfb xdotool python3
+"$here/scripts/deps.sh" xvfb xdotool python3 libx11-6 libxtst6
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
 if ! { cmake -S "$here" -B "$here/build-bench" -DCMAKE_BUILD_TYPE=Release -DVARNOKE_TESTS=OFF &&
