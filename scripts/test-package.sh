@@ -45,6 +45,11 @@ echo "Depends: $depends"
 step "the installed program, run from another directory"
 "$root/usr/bin/varnoke" --version | grep -qx "varnoke $(dpkg-deb -f "$deb" Version)" ||
   fail "the installed varnoke --version does not give the package's version"
+# The manual pages carry the version by hand: they must name the one being packaged.
+for page in "$here"/docs/man/*.1; do
+  grep -q "^\.TH .* \"[Vv]arnoke $(dpkg-deb -f "$deb" Version)\"" "$page" ||
+    fail "$(basename "$page") does not name version $(dpkg-deb -f "$deb" Version) in its .TH line"
+done
 for scenario in start quit; do
   status=0
   (cd "$root" && /usr/bin/python3 "$here/tests/e2e/harness.py" "$root/usr/bin/varnoke" "$scenario" "$here/build-package/e2e") ||
