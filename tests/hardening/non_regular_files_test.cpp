@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SpecialFileRun : public HardeningRun {
+class NonRegularFileRun : public HardeningRun {
  protected:
   void SetUp() override {
     HardeningRun::SetUp();
@@ -34,7 +34,7 @@ class SpecialFileRun : public HardeningRun {
 };
 
 // F3 on a FIFO or a device: the error panel at once, and Return keeps the grid.
-TEST_F(SpecialFileRun, LoadingAFifoOrADeviceShowsTheErrorPanel) {
+TEST_F(NonRegularFileRun, LoadingAFifoOrADeviceShowsTheErrorPanel) {
   makeFifo("PIPE.SPR");
   fs::create_symlink("/dev/zero", directory_ / "ZERO.SPR");
   for (const char* typed : {"pipe", "zero"}) {
@@ -52,7 +52,7 @@ TEST_F(SpecialFileRun, LoadingAFifoOrADeviceShowsTheErrorPanel) {
 }
 
 // Saving onto a FIFO or a device is refused as well; each stays what it was.
-TEST_F(SpecialFileRun, SavingOntoAFifoOrADeviceShowsTheErrorPanel) {
+TEST_F(NonRegularFileRun, SavingOntoAFifoOrADeviceShowsTheErrorPanel) {
   makeFifo("PIPE.BAS");
   fs::create_symlink("/dev/null", directory_ / "NULL.SPR");
   for (const auto& [format, typed] : {std::pair{keys::f5, "pipe.bas"}, std::pair{keys::f6, "null"}}) {
@@ -68,7 +68,7 @@ TEST_F(SpecialFileRun, SavingOntoAFifoOrADeviceShowsTheErrorPanel) {
 
 // A PALETTE that is a FIFO, or a link to a device that never ends, stops the start
 // with the fatal report at once rather than hanging or spinning.
-TEST_F(SpecialFileRun, AFifoOrDeviceAsPaletteEndsTheStartAtOnce) {
+TEST_F(NonRegularFileRun, AFifoOrDeviceAsPaletteEndsTheStartAtOnce) {
   for (const bool fifo : {true, false}) {
     SCOPED_TRACE(fifo ? "FIFO" : "link to /dev/zero");
     startOver();
@@ -86,7 +86,7 @@ TEST_F(SpecialFileRun, AFifoOrDeviceAsPaletteEndsTheStartAtOnce) {
 
 // A PALETTE link to a file that does not exist (say /etc/nologin) is never
 // followed to create it, and the link stays.
-TEST_F(SpecialFileRun, ADanglingPaletteLinkCreatesNothing) {
+TEST_F(NonRegularFileRun, ADanglingPaletteLinkCreatesNothing) {
   fs::create_directory(directory_ / "victim");
   fs::create_symlink(directory_ / "victim" / "NOLOGIN", directory_ / "PALETTE");
   const auto status = run(Script().key(keys::escape).key(keys::enter));
@@ -98,7 +98,7 @@ TEST_F(SpecialFileRun, ADanglingPaletteLinkCreatesNothing) {
 // The start reads PALETTE and writes nothing, so it needs no write access: a
 // read-only PALETTE, and a directory without write permission and without PALETTE,
 // both start the editor for an ordinary user.
-TEST_F(SpecialFileRun, TheStartNeedsNoWriteAccess) {
+TEST_F(NonRegularFileRun, TheStartNeedsNoWriteAccess) {
   writeFile("PALETTE", "4,63\r\n");
   ::chmod((directory_ / "PALETTE").c_str(), 0444);
   handToUnprivilegedUser(directory_);
@@ -123,7 +123,7 @@ TEST_F(SpecialFileRun, TheStartNeedsNoWriteAccess) {
 }
 
 // An append-only PALETTE (chattr +a) is read like any other.
-TEST_F(SpecialFileRun, AnAppendOnlyPaletteIsRead) {
+TEST_F(NonRegularFileRun, AnAppendOnlyPaletteIsRead) {
   writeFile("PALETTE", "4,63\r\n");
   const std::string path = (directory_ / "PALETTE").string();
   if (std::system(("chattr +a '" + path + "' 2>/dev/null").c_str()) != 0) {
@@ -139,7 +139,7 @@ TEST_F(SpecialFileRun, AnAppendOnlyPaletteIsRead) {
 // A save's temporary file left by a process that was killed (SIGKILL, its display
 // gone) is removed at the next start; one of a process still running, another
 // instance saving, stays, as do names that only look alike.
-TEST_F(SpecialFileRun, TheStartRemovesTemporariesOfEndedProcessesOnly) {
+TEST_F(NonRegularFileRun, TheStartRemovesTemporariesOfEndedProcessesOnly) {
   const pid_t ended = ::fork();
   if (ended == 0) ::_exit(0);
   ASSERT_GT(ended, 0);

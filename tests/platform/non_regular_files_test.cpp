@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SpecialFiles : public HeadlessTest {
+class NonRegularFiles : public HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
@@ -75,7 +75,7 @@ const char* modeName(FileMode mode) {
 
 // A FIFO, a device and links to them or to nothing are refused in every mode with
 // 75, at once (no open waits for a writer), and stay what they were.
-TEST_F(SpecialFiles, NoModeOpensAnythingButARegularFile) {
+TEST_F(NonRegularFiles, NoModeOpensAnythingButARegularFile) {
   ASSERT_EQ(::mkfifo((dir / "PIPE.SPR").c_str(), 0666), 0);
   fs::create_symlink("/dev/zero", dir / "ZERO");
   fs::create_symlink(dir / "PIPE.SPR", dir / "TOPIPE");
@@ -103,7 +103,7 @@ TEST_F(SpecialFiles, NoModeOpensAnythingButARegularFile) {
 }
 
 // A link to a regular file is that file, for reading and in place.
-TEST_F(SpecialFiles, ALinkToARegularFileIsThatFile) {
+TEST_F(NonRegularFiles, ALinkToARegularFileIsThatFile) {
   put("REAL", "4,63\r\n");
   fs::create_symlink(dir / "REAL", dir / "LINK");
   openFile("link", 1, FileMode::input);
@@ -128,7 +128,7 @@ void save(const std::string& name, const std::string& line) {
 
 // A save through a link, or a chain of links, writes the final target, beside
 // which its temporary file is made: the links stay links.
-TEST_F(SpecialFiles, ASaveThroughALinkWritesItsTargetAndKeepsTheLink) {
+TEST_F(NonRegularFiles, ASaveThroughALinkWritesItsTargetAndKeepsTheLink) {
   fs::create_directory(dir / "SUB");
   put("SUB/REAL.BAS", "old\r\n");
   fs::permissions(dir / "SUB" / "REAL.BAS", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -158,7 +158,7 @@ TEST_F(SpecialFiles, ASaveThroughALinkWritesItsTargetAndKeepsTheLink) {
 // Where the directory refuses a temporary file but the file itself is writable,
 // the save goes into the file; an unfinished one puts the earlier bytes back. A new
 // file there, or a read-only one, is still refused.
-TEST_F(SpecialFiles, ADirectoryThatRefusesNewFilesIsSavedIntoInPlace) {
+TEST_F(NonRegularFiles, ADirectoryThatRefusesNewFilesIsSavedIntoInPlace) {
   put("FROG.BAS", "the earlier content, longer than the new\r\n");
   put("LOCKED.BAS", "kept\r\n");
   fs::permissions(dir / "LOCKED.BAS", fs::perms::owner_read);
@@ -186,7 +186,7 @@ TEST_F(SpecialFiles, ADirectoryThatRefusesNewFilesIsSavedIntoInPlace) {
 
 // A saved file is a new file under its name: another hard link to the earlier
 // file keeps the earlier bytes (the file layer's README says why).
-TEST_F(SpecialFiles, ASaveGivesTheNameANewFileApartFromItsHardLinks) {
+TEST_F(NonRegularFiles, ASaveGivesTheNameANewFileApartFromItsHardLinks) {
   put("FROG.BAS", "old\r\n");
   fs::create_hard_link(dir / "FROG.BAS", dir / "COPY.BAS");
   save("frog.bas", "new");
