@@ -133,8 +133,6 @@ void releaseSlot(OpenFile& file) {
   file.blockLength = 0;
 }
 
-// Drops the file without finishing it: an output file's temporary goes, and the
-// file it was to replace stays as it was.
 // Puts back what a file written in place held before the save began.
 void restoreEarlierContent(OpenFile& file) {
   std::size_t done = 0;
@@ -148,10 +146,19 @@ void restoreEarlierContent(OpenFile& file) {
   if (::ftruncate(file.fd, static_cast<off_t>(done)) == 0) ::fsync(file.fd);
 }
 
-void dropFile(OpenFile& file) {
+// Undoes a save that was not finished: its temporary goes, and a file written in
+// place gets its earlier content back. The file stays open and in the table; only
+// async-signal-safe calls are made.
+void undoUnfinishedSave(OpenFile& file) {
   if (file.inPlace && file.fd >= 0) restoreEarlierContent(file);
-  if (file.fd >= 0) ::close(file.fd);
   if (!file.temporaryPath.empty()) ::unlink(file.temporaryPath.c_str());
+}
+
+// Drops the file without finishing it: an output file's temporary goes, and the
+// file it was to replace stays as it was.
+void dropFile(OpenFile& file) {
+  undoUnfinishedSave(file);
+  if (file.fd >= 0) ::close(file.fd);
   releaseSlot(file);
 }
 
@@ -584,12 +591,9 @@ void abandonOpenFiles() {
   }
 }
 
-
 void dropUnfinishedSaves() {
   for (OpenFile& file : fileServices.openFiles) {
-    if (!file.used || file.mode != FileMode::output) continue;
-    if (file.inPlace && file.fd >= 0) restoreEarlierContent(file);
-    if (!file.temporaryPath.empty()) ::unlink(file.temporaryPath.c_str());
+    if (file.used && file.mode == FileMode::output) undoUnfinishedSave(file);
   }
 }
 
