@@ -101,8 +101,25 @@ bool isDirectory(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The visible entries of a host directory: name on disk, in name order.
-int listDirectory(const std::string& directory, std::vector<std::string>& entries) {
+// The program's name for a host entry: true and its characters (code page 437) in
+// upper case for one already in 8.3 form apart from case; false for any other.
+bool programName(std::string_view entry, std::string& name) {
+  if (entry.empty() || isDotPart(entry)) return false;
+  const std::string characters = cp437FromName(entry);
+  for (char c : characters) {
+    if (isSeparator(c) || isWildcard(c)) return false;
+  }
+  return normalisePart(characters, name) == 0 && name == upperAscii(characters);
+}
+
+// An entry of a host directory that the program can see.
+struct VisibleEntry {
+  std::string onDisk;
+  std::string name;  // the program's name for it (programName)
+};
+
+// The visible entries of a host directory, in the order of their names on disk.
+int listDirectory(const std::string& directory, std::vector<VisibleEntry>& entries) {
   DIR* handle = ::opendir(directory.c_str());
   if (handle == nullptr) {
     switch (errno) {
@@ -114,11 +131,13 @@ int listDirectory(const std::string& directory, std::vector<std::string>& entrie
       default: return 57;
     }
   }
+  std::string name;
   while (const dirent* item = ::readdir(handle)) {
-    if (visibleEntryName(item->d_name)) entries.emplace_back(item->d_name);
+    if (programName(item->d_name, name)) entries.push_back({item->d_name, name});
   }
   ::closedir(handle);
-  std::sort(entries.begin(), entries.end());
+  std::sort(entries.begin(), entries.end(),
+            [](const VisibleEntry& a, const VisibleEntry& b) { return a.onDisk < b.onDisk; });
   return 0;
 }
 
@@ -129,12 +148,12 @@ int listDirectory(const std::string& directory, std::vector<std::string>& entrie
 int findEntry(const std::string& directory, const std::string& part, std::string& entry,
               bool& exists) {
   const std::string onDisk = utf8FromCp437(part);
-  std::vector<std::string> entries;
+  std::vector<VisibleEntry> entries;
   if (const int code = listDirectory(directory, entries)) return code;
   exists = false;
-  for (const std::string& candidate : entries) {
-    if (upperAscii(cp437FromName(candidate)) != part) continue;
-    if (!exists || candidate == onDisk) entry = candidate;
+  for (const VisibleEntry& candidate : entries) {
+    if (candidate.name != part) continue;
+    if (!exists || candidate.onDisk == onDisk) entry = candidate.onDisk;
     exists = true;
   }
   if (!exists) entry = onDisk;
@@ -231,13 +250,8 @@ void setHostPathNames(bool on) { fileNames.hostPaths = on; }
 bool hostPathNames() { return fileNames.hostPaths; }
 
 bool visibleEntryName(std::string_view entry) {
-  if (entry.empty() || isDotPart(entry)) return false;
-  const std::string name = cp437FromName(entry);
-  for (char c : name) {
-    if (isSeparator(c) || isWildcard(c)) return false;
-  }
-  std::string normalised;
-  return normalisePart(name, normalised) == 0 && normalised == upperAscii(name);
+  std::string name;
+  return programName(entry, name);
 }
 
 namespace {
@@ -306,11 +320,11 @@ int matchFileNames(std::string_view name, std::vector<std::string>& paths) {
     if (exists || ::lstat(path.c_str(), &info) == 0) paths.push_back(path);
     return 0;
   }
-  std::vector<std::string> entries;
+  std::vector<VisibleEntry> entries;
   if (const int code = listDirectory(directory, entries)) return code;
-  for (const std::string& entry : entries) {
-    if (!fieldsMatch(pattern, upperAscii(cp437FromName(entry)))) continue;
-    const std::string path = joinPath(directory, entry);
+  for (const VisibleEntry& entry : entries) {
+    if (!fieldsMatch(pattern, entry.name)) continue;
+    const std::string path = joinPath(directory, entry.onDisk);
     // Wildcards find files only, as DOS's search does; a directory named exactly is
     // found, so that deleting it is refused rather than not found.
     if (wildcards && isDirectory(path)) continue;
