@@ -19,6 +19,7 @@ Usage: window_bench.py BUILD_DIR [RUNS]
 import ctypes
 import ctypes.util
 import glob
+import math
 import os
 import re
 import shutil
@@ -183,20 +184,24 @@ class Presses:
         time.sleep(KEY_HOLD_S if hold_s is None else hold_s)
         self.up(name)
 
+    def windows(self, until=math.inf):
+        """Each timed press as (label, from, to): from the time just before it went down
+        until the next key was sent, or `until` for the key sent last."""
+        for i, (sent_ms, label) in enumerate(self.sent):
+            if label is not None:
+                yield label, sent_ms, self.sent[i + 1][0] if i + 1 < len(self.sent) else until
 
-def key_responses(records, sent, until):
-    """For each timed press: every present issued from the moment it was sent until the
-    next key was sent, as {label: [(to the first present returned, to the last present
-    returned, from the host taking the key-down to the last present returned, the last
-    present's own time)]}. A present has returned once the X server has the picture.
-    Presses that changed no pixel are left out."""
+
+def key_responses(records, windows):
+    """For each timed press: every present issued in its window (Presses.windows), as
+    {label: [(to the first present returned, to the last present returned, from the
+    host taking the key-down to the last present returned, the last present's own
+    time)]}. A present has returned once the X server has the picture. Presses that
+    changed no pixel are left out."""
     keys = [r for r in records if r[0] == "keydown"]
     presents = [r for r in records if r[0] == "present"]
     out = {}
-    for i, (sent_ms, label) in enumerate(sent):
-        if label is None:
-            continue
-        next_ms = sent[i + 1][0] if i + 1 < len(sent) else until
+    for label, sent_ms, next_ms in windows:
         down = next((k for k in keys if sent_ms <= k[2] < next_ms), None)
         shown = [p for p in presents if sent_ms <= p[1] < next_ms]
         if down is not None and shown:
@@ -290,7 +295,7 @@ def run_varnoke(binary, env, xtest):
     if presents:
         figures["first_frame_ms"] = presents[0][2] - t0
     if phases:
-        for label, values in key_responses(records, presses.sent, phases["end"]).items():
+        for label, values in key_responses(records, presses.windows(phases["end"])).items():
             figures[f"{label}_first_median_ms"] = statistics.median(v[0] for v in values)
             figures[f"{label}_median_ms"] = statistics.median(v[1] for v in values)
             figures[f"{label}_worst_ms"] = max(v[1] for v in values)
@@ -337,8 +342,8 @@ def run_bare(binary, env, xtest, args, measure_idle, measure_keys):
         if len(parts) == 4 and parts[0] == "key":
             shown.append((float(parts[2]), float(parts[3])))
     keys = []
-    for (sent_ms, label), (next_ms, _) in zip(presses.sent, presses.sent[1:]):
-        mine = [p for p in shown if label and sent_ms <= p[0] < next_ms]
+    for _, sent_ms, next_ms in presses.windows():
+        mine = [p for p in shown if sent_ms <= p[0] < next_ms]
         if mine:
             keys.append((mine[-1][1] - sent_ms, mine[-1][1] - mine[-1][0]))
     if keys:

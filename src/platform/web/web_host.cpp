@@ -96,7 +96,9 @@ void WebHost::convertRows(int top, int bottom) {
 void WebHost::showPending() {
   if (!showDue_ || !screenOpen_) return;
   showDue_ = false;
-  if (!havePicture_ || std::memcmp(pendingPalette_.data(), palette_.data(), sizeof palette_) != 0) {
+  const bool redraw =
+      !havePicture_ || std::memcmp(pendingPalette_.data(), palette_.data(), sizeof palette_) != 0;
+  if (redraw) {
     palette_ = pendingPalette_;
     for (std::size_t i = 0; i < colours_.size(); ++i) {
       const PaletteEntry& e = palette_[i];
@@ -104,17 +106,14 @@ void WebHost::showPending() {
       colours_[i] = 0xFF000000u | static_cast<std::uint32_t>(eightBitLevel(e.blue)) << 16 |
                     static_cast<std::uint32_t>(eightBitLevel(e.green)) << 8 | eightBitLevel(e.red);
     }
-    picture_ = pending_;
     havePicture_ = true;
-    convertRows(0, screenHeight);
-    webDrawRows(rgba_.data(), 0, screenHeight);
-    return;
   }
+  // A redraw is one run of every row.
   int runTop = -1;
   for (int y = 0; y <= screenHeight; ++y) {
     const bool changed = y < screenHeight &&
-                         std::memcmp(pending_.data() + y * screenWidth, picture_.data() + y * screenWidth,
-                                     screenWidth) != 0;
+                         (redraw || std::memcmp(pending_.data() + y * screenWidth,
+                                                picture_.data() + y * screenWidth, screenWidth) != 0);
     if (changed) {
       std::memcpy(picture_.data() + y * screenWidth, pending_.data() + y * screenWidth, screenWidth);
       if (runTop < 0) runTop = y;
