@@ -93,7 +93,7 @@ void setUpEditScreen() {
   fillBox(0, 0, screenWidth - 1, screenHeight - 1, backgroundAttribute);
   setForeground(arrowAttribute);
   drawPointerArrow();
-  editor.drawAttribute = 2;
+  editor.drawAttribute = setUpDrawAttribute;
   drawColourBar();
   showHelpPage();
   drawEveryCell();
