@@ -18,6 +18,7 @@ fi
 root="$(mktemp -d)"
 trap 'rm -rf "$root"' EXIT
 dpkg -x "$deb" "$root"
+version="$(dpkg-deb -f "$deb" Version)"
 failed=0
 step() { echo "-- $1"; }
 fail() { echo "FAILED: $1"; failed=1; }
@@ -43,12 +44,12 @@ case "$depends" in *libsdl2-2.0-0*) ;; *) fail "the package does not depend on l
 echo "Depends: $depends"
 
 step "the installed program, run from another directory"
-"$root/usr/bin/varnoke" --version | grep -qx "varnoke $(dpkg-deb -f "$deb" Version)" ||
+"$root/usr/bin/varnoke" --version | grep -qx "varnoke $version" ||
   fail "the installed varnoke --version does not give the package's version"
 # The manual pages carry the version by hand: they must name the one being packaged.
 for page in "$here"/docs/man/*.1; do
-  grep -q "^\.TH .* \"[Vv]arnoke $(dpkg-deb -f "$deb" Version)\"" "$page" ||
-    fail "$(basename "$page") does not name version $(dpkg-deb -f "$deb" Version) in its .TH line"
+  grep -q "^\.TH .* \"[Vv]arnoke $version\"" "$page" ||
+    fail "$(basename "$page") does not name version $version in its .TH line"
 done
 for scenario in start quit; do
   status=0

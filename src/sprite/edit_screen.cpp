@@ -31,13 +31,18 @@ constexpr int cellReadoutColumn = 32;
 constexpr int attributeReadoutRow = 24;
 constexpr int attributeReadoutColumn = 28;
 
+// What the readouts last showed. The default is unlike the cursor a set-up places
+// at (0, 0) and unlike every attribute, so that the first pass writes the readouts.
+struct ShownReadouts {
+  std::int16_t x = 1, y = 1;
+  std::int16_t attribute = -1;
+};
+
 // The module's state; its default value is the state at program start.
 struct EditScreenState {
   ErrorHandler editTimeErrorHandler = nullptr;
   DrawCellObserver drawCellObserver = nullptr;
-  // What the readouts last showed.
-  std::int16_t lastShownX = 1, lastShownY = 1;
-  std::int16_t lastShownAttribute = -1;  // matches no attribute
+  ShownReadouts shown;
 };
 EditScreenState editScreen;
 
@@ -88,7 +93,7 @@ void setUpEditScreen() {
   fillBox(0, 0, screenWidth - 1, screenHeight - 1, backgroundAttribute);
   setForeground(arrowAttribute);
   drawPointerArrow();
-  editor.drawAttribute = 2;
+  editor.drawAttribute = setUpDrawAttribute;
   drawColourBar();
   showHelpPage();
   drawEveryCell();
@@ -97,10 +102,7 @@ void setUpEditScreen() {
   setErrorHandler(editScreen.editTimeErrorHandler);
   editor.cursorX = 0;
   editor.cursorY = 0;
-  // Unlike the cursor and no attribute, so that the first pass writes the readouts.
-  editScreen.lastShownX = 1;
-  editScreen.lastShownY = 1;
-  editScreen.lastShownAttribute = -1;
+  editScreen.shown = {};
 }
 
 void setDrawCellObserver(DrawCellObserver observer) { editScreen.drawCellObserver = observer; }
@@ -157,7 +159,7 @@ void showCellReadout() {
 }
 
 void refreshReadouts() {
-  if (editor.cursorX == editScreen.lastShownX && editor.cursorY == editScreen.lastShownY) {
+  if (editor.cursorX == editScreen.shown.x && editor.cursorY == editScreen.shown.y) {
     showCellReadout();
   } else {
     // The blanks clear a second digit left over from a two-digit position.
@@ -168,15 +170,15 @@ void refreshReadouts() {
     printText("X=" + std::to_string(editor.cursorX + 1), false);
     moveTextCursor(positionRow, positionYColumn);
     printText("Y=" + std::to_string(editor.cursorY + 1), false);
-    editScreen.lastShownX = editor.cursorX;
-    editScreen.lastShownY = editor.cursorY;
+    editScreen.shown.x = editor.cursorX;
+    editScreen.shown.y = editor.cursorY;
   }
-  if (editor.drawAttribute != editScreen.lastShownAttribute) {
+  if (editor.drawAttribute != editScreen.shown.attribute) {
     moveTextCursor(attributeReadoutRow, attributeReadoutColumn);
     printText("     ", false);
     moveTextCursor(attributeReadoutRow, attributeReadoutColumn);
     printNumber(editor.drawAttribute, false);
-    editScreen.lastShownAttribute = editor.drawAttribute;
+    editScreen.shown.attribute = editor.drawAttribute;
   }
 }
 

@@ -14,12 +14,15 @@ struct SpriteGrid {
   std::int16_t at(int x, int y) const { return cells[static_cast<std::size_t>(y * gridSize + x)]; }
 };
 
+// The draw attribute that every set-up of the edit screen starts with.
+constexpr std::int16_t setUpDrawAttribute = 2;
+
 enum class AltDirection : int { up = 1, down = -1 };
 
 // The module's state; its default value is the state at program start.
 struct EditorState {
   SpriteGrid spriteGrid;
-  std::int16_t drawAttribute = 2;          // 0..255; 2 after every set-up
+  std::int16_t drawAttribute = setUpDrawAttribute;  // 0..255
   std::int16_t cursorX = 0, cursorY = 0;   // 0..31
   AltDirection altDirection = AltDirection::down;
   bool altDrew = false;

@@ -155,6 +155,20 @@ class EditorTest : public HeadlessTest {
     setUpEditScreen();
     runLoop(std::move(steps));
   }
+  // Sets up the screen and runs the loop over `steps`, which must end the program:
+  // its exit status (-1, and a failure, when the loop goes on after the script).
+  int setUpAndRunToEnd(std::vector<ScriptStep> steps) {
+    setUpEditScreen();
+    host_.setScript(std::move(steps));
+    try {
+      runEditLoop();
+    } catch (const ProgramEnd& end) {
+      return end.status;
+    } catch (const ScriptEnded&) {
+      ADD_FAILURE() << "the loop went on after Return";
+    }
+    return -1;
+  }
 
   static std::string positionReadout() { return screenText(2, 30, 9, 8); }
   static std::string cellReadout() { return screenText(4, 32, 5, 8); }
@@ -724,17 +738,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CancelCase>& c) { return std::string(c.param.name); });
 
 TEST_F(EditorTest, EscThenReturnShowsTheExitTextAndEnds) {
-  setUpEditScreen();
-  host_.setScript({script::key(keys::escape), script::key(keys::enter)});
-  int status = -1;
-  try {
-    runEditLoop();
-  } catch (const ProgramEnd& end) {
-    status = end.status;
-  } catch (const ScriptEnded&) {
-    ADD_FAILURE() << "the loop went on after Return";
-  }
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(setUpAndRunToEnd({script::key(keys::escape), script::key(keys::enter)}), 0);
   EXPECT_EQ(screenMode(), ScreenMode::text);
   const auto& text = textScreen();
   EXPECT_EQ(std::string(text.begin(), text.begin() + 56),
@@ -749,17 +753,7 @@ TEST_F(EditorTest, TheCloseButtonAsksTheQuitQuestion) {
   EXPECT_EQ(panelRow(3), " Press RETURN ");
   EXPECT_EQ(editor.spriteGrid.at(0, 0), 2) << "the sprite is kept";
 
-  setUpEditScreen();
-  host_.setScript({script::closeRequest(), script::key(keys::enter)});
-  int status = -1;
-  try {
-    runEditLoop();
-  } catch (const ProgramEnd& end) {
-    status = end.status;
-  } catch (const ScriptEnded&) {
-    ADD_FAILURE() << "the loop went on after Return";
-  }
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(setUpAndRunToEnd({script::closeRequest(), script::key(keys::enter)}), 0);
   EXPECT_EQ(screenMode(), ScreenMode::text);
 }
 

@@ -14,11 +14,9 @@
 
 #include "headless_run.h"
 #include "platform/keyboard/keyboard.h"
+#include "sprite/editor_state.h"
 
 namespace {
-
-constexpr int gridSize = 32;
-constexpr int startAttribute = 2;  // the draw attribute of a fresh edit screen
 
 // The icon: a sprite on the editor's grid over its colour bar and pointer, in a
 // light grey frame. One character per cell, each standing for an attribute.
@@ -77,7 +75,7 @@ constexpr std::array<Ink, 9> inks = {{
 
 struct Pen {
   int x = 0, y = 0;               // the cursor
-  int attribute = startAttribute;
+  int attribute = setUpDrawAttribute;  // that of a fresh edit screen
 };
 
 // Ctrl+Right or Ctrl+Left, whichever way round the 256 attributes is shorter.

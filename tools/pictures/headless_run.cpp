@@ -2,14 +2,12 @@
 #include "headless_run.h"
 
 #include "platform/files/file_names.h"
-#include "platform/program_end.h"
 #include "platform/host.h"
 #include "shell/startup.h"
 
 std::optional<int> runOnHeadlessHost(HeadlessHost& host, const std::string& directory,
                                      std::vector<ScriptStep> steps) {
   platform::setHost(host);
-  installFatalErrorReport();
   resetProgramState();
   setFileRoot(directory);
   host.setScript(std::move(steps));
