@@ -141,16 +141,14 @@ std::string pngOfSprite(const SpriteCells& sprite, const Palette& colours, int s
   image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGBA_COLORMAP;
   image.colormap_entries = colourMapEntries;
-  png_alloc_size_t size = 0;
-  // The first call measures, the second writes.
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, indices.data(), 0, colourMap.data())) {
-    throw FormatError{0, std::string("libpng could not write the picture: ") + image.message};
-  }
+  ImageGuard guard{image};
+  // Room for the file at no compression at all, which libpng never fills: one
+  // pass compresses and writes.
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
   std::string png(size, '\0');
   if (!png_image_write_to_memory(&image, png.data(), &size, 0, indices.data(), 0, colourMap.data())) {
     throw FormatError{0, std::string("libpng could not write the picture: ") + image.message};
   }
   png.resize(size);
-  png_image_free(&image);
   return png;
 }
