@@ -41,9 +41,6 @@ std::vector<std::uint8_t> readInput(const std::string& path) {
   return bytes;
 }
 
-// Runs `write` with the file services taking names as host paths and every error
-// code failing the subcommand; a file left open is dropped, so that a failed
-// output leaves what was on disk as it was.
 // The file services as the converter uses them while it writes: names taken as
 // host paths, every error code failing the subcommand. Put back as they were when
 // the writing ends, by any way.

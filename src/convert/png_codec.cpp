@@ -52,6 +52,16 @@ std::vector<std::uint8_t> pixelChunks(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
+// Refuses a picture larger than largestPngSide either way, before anything the
+// size of its pixels is allocated.
+void checkPictureSize(std::uint64_t width, std::uint64_t height) {
+  if (width > largestPngSide || height > largestPngSide) {
+    throw FormatError{0, "the picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                             " pixels is larger than " + std::to_string(largestPngSide) + " x " +
+                             std::to_string(largestPngSide)};
+  }
+}
+
 std::string libpngMessage(const png_image& image) {
   const std::string message(image.message);
   return message.empty() ? "not a readable PNG file" : "not a readable PNG file: " + message;
@@ -76,11 +86,7 @@ PngPicture readPng(std::span<const std::uint8_t> file) {
   PngPicture picture;
   picture.width = static_cast<int>(image.width);
   picture.height = static_cast<int>(image.height);
-  if (image.width > largestPngSide || image.height > largestPngSide) {
-    throw FormatError{0, "the picture of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
-                             " pixels is larger than " + std::to_string(largestPngSide) + " x " +
-                             std::to_string(largestPngSide)};
-  }
+  checkPictureSize(image.width, image.height);
   // IHDR is the first chunk: its colour type and bit depth, for the report.
   if (bytes.size() >= 26) {
     picture.bitDepth = bytes[24];
@@ -110,6 +116,8 @@ PngPicture readPng(std::span<const std::uint8_t> file) {
 
 std::string pngOfSprite(const SpriteCells& sprite, const Palette& colours, int scale,
                         std::optional<int> transparent) {
+  checkPictureSize(std::uint64_t(sprite.width) * std::uint64_t(scale),
+                   std::uint64_t(sprite.height) * std::uint64_t(scale));
   const int width = sprite.width * scale;
   const int height = sprite.height * scale;
   std::vector<std::uint8_t> indices(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
@@ -133,16 +141,14 @@ std::string pngOfSprite(const SpriteCells& sprite, const Palette& colours, int s
   image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGBA_COLORMAP;
   image.colormap_entries = colourMapEntries;
-  png_alloc_size_t size = 0;
-  // The first call measures, the second writes.
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, indices.data(), 0, colourMap.data())) {
-    throw FormatError{0, std::string("libpng could not write the picture: ") + image.message};
-  }
+  ImageGuard guard{image};
+  // Room for the file at no compression at all, which libpng never fills: one
+  // pass compresses and writes.
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
   std::string png(size, '\0');
   if (!png_image_write_to_memory(&image, png.data(), &size, 0, indices.data(), 0, colourMap.data())) {
     throw FormatError{0, std::string("libpng could not write the picture: ") + image.message};
   }
   png.resize(size);
-  png_image_free(&image);
   return png;
 }

@@ -23,8 +23,9 @@ struct PngPicture {
   std::vector<Rgba> pixels;           // otherwise: one per pixel, row by row
 };
 
-// The largest picture read, each way: far more than a sprite, small enough that
-// no file can ask for unbounded memory.
+// The largest picture read or written, each way: far more than a sprite (the
+// editor's 32 cells at the largest scale, 64, are 2048), small enough that no file
+// or scale can ask for unbounded memory.
 constexpr int largestPngSide = 2048;
 
 // Reads a PNG file's bytes; FormatError with libpng's message for a bad file.
@@ -36,6 +37,6 @@ bool isPng(std::span<const std::uint8_t> bytes);
 // An indexed (colour type 3) PNG of the cells, 8 bits a pixel, whose pixel values
 // are the attributes and whose 256-entry palette is `colours` in 8-bit levels.
 // Each cell becomes scale x scale pixels; `transparent` marks that attribute
-// transparent (tRNS).
+// transparent (tRNS). FormatError for a picture larger than largestPngSide.
 std::string pngOfSprite(const SpriteCells& sprite, const Palette& colours, int scale,
                         std::optional<int> transparent);

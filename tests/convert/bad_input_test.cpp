@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <cstring>
+#include <span>
 
 #include "convert/png_codec.h"
 #include "convert_fixture.h"
@@ -140,6 +141,20 @@ TEST_F(BadInputTest, AFailedWriteLeavesTheFileAsItWasAndNoTemporary) {
   std::filesystem::create_directory(directory_ / "dir");
   EXPECT_EQ(failureOf([&] { convertToMerge(path("in.spr"), path("dir"), {}); }),
             path("dir") + ": Path/File access error (error 75)");
+}
+
+TEST_F(BadInputTest, APngLargerThan2048EitherWayIsRefusedBeforeItsPixelsAreMade) {
+  // The editor's whole grid at the largest scale is the largest picture written.
+  const std::string largest = pngOfSprite(SpriteCells(32, 32), defaultPalette(), 64, std::nullopt);
+  EXPECT_EQ(readPng(std::span(reinterpret_cast<const std::uint8_t*>(largest.data()), largest.size())).width, 2048);
+  // An indexed PNG of up to 2048 x 2048 is read; scaled, one cell wider than the
+  // grid is past the bound (and a 2048 x 2048 one would be 131072 pixels each way).
+  write("wide.png", pngOfSprite(SpriteCells(33, 1), defaultPalette(), 1, std::nullopt));
+  PngOptions options;
+  options.scale = 64;
+  EXPECT_EQ(failureOf([&] { convertToPng(path("wide.png"), path("out.png"), options); }),
+            path("out.png") + ": the picture of 2112 x 64 pixels is larger than 2048 x 2048");
+  EXPECT_EQ(names(), std::vector<std::string>{"wide.png"});
 }
 
 TEST_F(BadInputTest, ColourPngsMapToTheNearestEntryOnlyWhenAsked) {

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include <png.h>
 
@@ -27,14 +25,6 @@ constexpr int left = 2, top = 3, right = 9, bottom = 6;
 class EditorIdentityTest : public DialogTest {
  protected:
   std::string at(const std::string& name) const { return (root_ / name).string(); }
-  std::string bytesOf(const std::string& name) const {
-    std::ifstream in(root_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  void writeBytes(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(root_ / name, std::ios::binary);
-    out << bytes;
-  }
   // The grid's cells in the rectangle, as the converter's input.
   static SpriteCells gridCells(int l, int t, int r, int b) {
     SpriteCells cells(r - l, b - t);
@@ -50,13 +40,13 @@ TEST_F(EditorIdentityTest, ConverterFilesAreTheSaveDialogsForTheSameCells) {
   run(Script().key(keys::f2).narrowTo(left, top, right, bottom).key(keys::enter).key(keys::f6).line("id"));
   run(Script().key(keys::f2).narrowTo(left, top, right, bottom).key(keys::enter).key(keys::f5).line("id.bas"));
   ASSERT_TRUE(raisedCodes.empty());
-  const std::string editorSpr = bytesOf("ID.SPR");
-  const std::string editorMerge = bytesOf("ID.BAS");
+  const std::string editorSpr = fileText("ID.SPR");
+  const std::string editorMerge = fileText("ID.BAS");
   ASSERT_EQ(editorSpr.size(), 2u + 21);
 
   // The same cells as an indexed PNG, and the whole grid for --selection.
-  writeBytes("cells.png", pngOfSprite(gridCells(left, top, right, bottom), defaultPalette(), 1, std::nullopt));
-  writeBytes("grid.png", pngOfSprite(gridCells(0, 0, 32, 32), defaultPalette(), 1, std::nullopt));
+  writeRootFile("cells.png", pngOfSprite(gridCells(left, top, right, bottom), defaultPalette(), 1, std::nullopt));
+  writeRootFile("grid.png", pngOfSprite(gridCells(0, 0, 32, 32), defaultPalette(), 1, std::nullopt));
   SpriteOptions selected;
   selected.selection = CellRectangle{left, top, right - left, bottom - top};
 
@@ -75,8 +65,8 @@ TEST_F(EditorIdentityTest, ConverterFilesAreTheSaveDialogsForTheSameCells) {
     SCOPED_TRACE(c.name);
     convertToSpr(at(c.in), at("out.spr"), c.options);
     convertToMerge(at(c.in), at("out.bas"), c.options);
-    EXPECT_EQ(bytesOf("out.spr"), editorSpr);
-    EXPECT_EQ(bytesOf("out.bas"), editorMerge);
+    EXPECT_EQ(fileText("out.spr"), editorSpr);
+    EXPECT_EQ(fileText("out.bas"), editorMerge);
   }
   EXPECT_TRUE(raisedCodes.empty());
 }
@@ -106,7 +96,7 @@ Decoded decodeIndexed(const std::string& bytes) {
 TEST_F(EditorIdentityTest, WholeProgramSaveAsPngMatchesThePreviewPixelForPixel) {
   // A PALETTE file that redefines entries the selection uses; (7x + 11y + 1) mod 256
   // is the start pattern: cell (3, 5) = 77, (4, 5) = 84, (3, 6) = 88.
-  writeBytes("PALETTE", "77 63\r\n84,4128768\r\n88 " + std::to_string(10 + 256 * 20 + 65536 * 30) + "\r\n");
+  writeRootFile("PALETTE", "77 63\r\n84,4128768\r\n88 " + std::to_string(10 + 256 * 20 + 65536 * 30) + "\r\n");
   constexpr int l = 3, t = 5, r = 12, b = 9;
   host_.setScript(Script()
                       .key(keys::f2).narrowTo(l, t, r, b).key(keys::enter).key(keys::f6).line("art")
@@ -119,7 +109,7 @@ TEST_F(EditorIdentityTest, WholeProgramSaveAsPngMatchesThePreviewPixelForPixel) 
   ASSERT_EQ(display::palette()[77], (PaletteEntry{63, 0, 0}));
   ASSERT_EQ(pixelAt(195 + 3, 1 + 5), 77);  // the start pattern stands in the preview
   ASSERT_TRUE(writeScreenPng(at("screen.png")));
-  const Decoded screen = decodeIndexed(bytesOf("screen.png"));
+  const Decoded screen = decodeIndexed(fileText("screen.png"));
   ASSERT_EQ(screen.width, 320u);
 
   PngOptions options;
@@ -127,7 +117,7 @@ TEST_F(EditorIdentityTest, WholeProgramSaveAsPngMatchesThePreviewPixelForPixel) 
   for (const char* saved : {"ART.SPR", "ART.BAS"}) {
     SCOPED_TRACE(saved);
     convertToPng(at(saved), at("art.png"), options);
-    const Decoded art = decodeIndexed(bytesOf("art.png"));
+    const Decoded art = decodeIndexed(fileText("art.png"));
     ASSERT_EQ(art.width, static_cast<unsigned>(r - l));
     ASSERT_EQ(art.height, static_cast<unsigned>(b - t));
     int differing = 0;

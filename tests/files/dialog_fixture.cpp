@@ -89,6 +89,10 @@ void DialogTest::writeRootFile(std::string_view name, const std::vector<std::uin
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+void DialogTest::writeRootFile(std::string_view name, std::string_view bytes) const {
+  writeRootFile(name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
 bool DialogTest::opens(std::string_view name) {
   const ErrorReplies saved = errorReplies;
   errorReplies.reply = Reply::stop;

@@ -44,6 +44,7 @@ class DialogTest : public HeadlessTest {
   std::vector<std::uint8_t> fileBytes(std::string_view name) const;
   std::string fileText(std::string_view name) const;
   void writeRootFile(std::string_view name, const std::vector<std::uint8_t>& bytes) const;
+  void writeRootFile(std::string_view name, std::string_view bytes) const;
   // True when the file service opens `name` for input.
   bool opens(std::string_view name);
 
