@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <string_view>
 
 #include "convert/palette_formats.h"
+#include "platform/png/indexed_png.h"
 
 namespace {
 
@@ -118,37 +120,9 @@ std::string pngOfSprite(const SpriteCells& sprite, const Palette& colours, int s
                         std::optional<int> transparent) {
   checkPictureSize(std::uint64_t(sprite.width) * std::uint64_t(scale),
                    std::uint64_t(sprite.height) * std::uint64_t(scale));
-  const int width = sprite.width * scale;
-  const int height = sprite.height * scale;
-  std::vector<std::uint8_t> indices(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
-          sprite.at(x / scale, y / scale);
-    }
+  try {
+    return indexedPng({sprite.cells.data(), sprite.width, sprite.height, sprite.width}, scale, colours, transparent);
+  } catch (const std::runtime_error& e) {
+    throw FormatError{0, std::string("libpng could not write the picture: ") + e.what()};
   }
-  std::vector<Rgba> colourMap;
-  for (std::size_t a = 0; a < colours.size(); ++a) {
-    const std::uint8_t alpha = transparent && static_cast<std::size_t>(*transparent) == a ? 0 : 255;
-    colourMap.push_back({eightBitLevel(colours[a].red), eightBitLevel(colours[a].green),
-                         eightBitLevel(colours[a].blue), alpha});
-  }
-
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGBA_COLORMAP;
-  image.colormap_entries = colourMapEntries;
-  ImageGuard guard{image};
-  // Room for the file at no compression at all, which libpng never fills: one
-  // pass compresses and writes.
-  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
-  std::string png(size, '\0');
-  if (!png_image_write_to_memory(&image, png.data(), &size, 0, indices.data(), 0, colourMap.data())) {
-    throw FormatError{0, std::string("libpng could not write the picture: ") + image.message};
-  }
-  png.resize(size);
-  return png;
 }
