@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "editor/edit_loop.h"
+#include "hosts/headless/headless_host.h"
 #include "platform/display/display.h"
-#include "platform/headless/headless_host.h"
 #include "platform/keyboard/keyboard.h"
-#include "platform/program_end.h"
+#include "program/program_end.h"
 #include "shell/startup.h"
 #include "sprite/edit_screen.h"
 #include "sprite/editor_state.h"

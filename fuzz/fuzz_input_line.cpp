@@ -14,7 +14,7 @@
 #include "fuzz_support.h"
 #include "platform/display/display.h"
 #include "platform/errors/errors.h"
-#include "platform/input_line.h"
+#include "program/input_line.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "platform/errors/errors.h"
 #include "platform/files/files.h"
-#include "platform/host.h"
-#include "platform/program_end.h"
+#include "platform/host/host.h"
+#include "program/program_end.h"
 #include "shell/startup.h"
 #include "sprite/edit_screen.h"
 

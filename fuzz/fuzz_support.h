@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 #include "platform/keyboard/keyboard.h"
 
 // Thrown by the stopping handler: the first error raised ends the input's run.

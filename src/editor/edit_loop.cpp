@@ -9,8 +9,8 @@
 #include "panels/side_panel.h"
 #include "panels/text_store.h"
 #include "platform/errors/errors.h"
-#include "platform/program_end.h"
 #include "platform/sound/sound.h"
+#include "program/program_end.h"
 #include "sprite/edit_screen.h"
 #include "sprite/editor_state.h"
 

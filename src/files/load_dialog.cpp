@@ -11,8 +11,8 @@
 #include "panels/text_store.h"
 #include "platform/display/display.h"
 #include "platform/files/files.h"
-#include "platform/input_line.h"
 #include "platform/keyboard/keyboard.h"
+#include "program/input_line.h"
 #include "sprite/edit_screen.h"
 #include "sprite/editor_state.h"
 

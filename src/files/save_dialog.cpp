@@ -6,7 +6,7 @@
 #include "files/spr_file.h"
 #include "panels/side_panel.h"
 #include "platform/display/display.h"
-#include "platform/input_line.h"
+#include "program/input_line.h"
 #include "sprite/edit_screen.h"
 #include "sprite/editor_state.h"
 

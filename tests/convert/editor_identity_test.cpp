@@ -11,8 +11,8 @@
 #include "convert/palette_formats.h"
 #include "convert/png_codec.h"
 #include "dialog_fixture.h"
+#include "hosts/headless/headless_host.h"
 #include "platform/display/display.h"
-#include "platform/headless/headless_host.h"
 #include "shell/startup.h"
 #include "sprite/editor_state.h"
 

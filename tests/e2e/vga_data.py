@@ -1,6 +1,6 @@
 # The VGA BIOS default palette of the 320 x 200 x 256 mode and the IBM PC BIOS 8 x 8 font
 # (code page 437) for the printable ASCII codes: the same standard tables that
-# src/platform/display_data.cpp holds (SeaBIOS vgasrc/stdvgamodes.c and vgasrc/vgafonts.c),
+# src/platform/display/display_data.cpp holds (SeaBIOS vgasrc/stdvgamodes.c and vgasrc/vgafonts.c),
 # kept here so that the end-to-end tests judge the program against an independent copy.
 
 # Entry i: (red, green, blue), 6-bit levels 0..63.

@@ -16,7 +16,7 @@
 
 #include "platform/display/display.h"
 #include "platform/errors/errors.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
 #include "support/headless_test.h"
 #include "support/recorded_errors.h"
 

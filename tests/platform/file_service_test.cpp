@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/code_page/code_page.h"
 #include "platform/display/display.h"
 #include "platform/errors/errors.h"
-#include "platform/code_page/code_page.h"
 #include "platform/files/files.h"
 #include "platform/keyboard/keyboard.h"
-#include "platform/program_end.h"
+#include "program/program_end.h"
 #include "support/counted_fault.h"
 #include "support/headless_test.h"
 #include "support/recorded_errors.h"

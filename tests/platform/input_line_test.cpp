@@ -12,8 +12,8 @@
 
 #include "platform/display/display.h"
 #include "platform/errors/errors.h"
-#include "platform/input_line.h"
 #include "platform/keyboard/keyboard.h"
+#include "program/input_line.h"
 #include "support/headless_test.h"
 #include "support/recorded_errors.h"
 

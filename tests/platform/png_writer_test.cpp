@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "hosts/headless/headless_host.h"
 #include "platform/display/display.h"
-#include "platform/headless/headless_host.h"
 #include "support/headless_test.h"
 
 namespace {

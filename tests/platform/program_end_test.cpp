@@ -13,7 +13,7 @@
 #include "platform/errors/errors.h"
 #include "platform/files/files.h"
 #include "platform/keyboard/keyboard.h"
-#include "platform/program_end.h"
+#include "program/program_end.h"
 #include "support/headless_test.h"
 #include "support/recorded_errors.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/sdl/command_line.h"
+#include "varnoke/command_line.h"
 
 namespace {
 

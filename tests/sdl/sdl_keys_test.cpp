@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/sdl_events.h"
-#include "platform/sdl/sdl_host.h"
-#include "platform/sdl/sdl_keys.h"
-#include "platform/sdl/sdl_sound.h"
+#include "hosts/sdl/sdl_events.h"
+#include "hosts/sdl/sdl_host.h"
+#include "hosts/sdl/sdl_keys.h"
+#include "hosts/sdl/sdl_sound.h"
 
 namespace {
 

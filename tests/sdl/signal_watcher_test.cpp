@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "hosts/sdl/sdl_terminal.h"
 #include "platform/errors/errors.h"
 #include "platform/files/files.h"
-#include "platform/sdl/sdl_terminal.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 class HeadlessTest : public ::testing::Test {
  protected:

@@ -11,7 +11,7 @@
 
 #include "platform/display/display.h"
 #include "platform/files/files.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
 #include "shell/startup.h"
 
 void ProgramRun::SetUp() {

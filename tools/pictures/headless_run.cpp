@@ -2,7 +2,7 @@
 #include "headless_run.h"
 
 #include "platform/files/file_names.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
 #include "shell/startup.h"
 
 std::optional<int> runOnHeadlessHost(HeadlessHost& host, const std::string& directory,

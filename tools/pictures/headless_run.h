@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 // Runs the program with its files in `directory` and the key script `steps`. The
 // exit status, or nothing when the script ran out while the program looked for

@@ -5,7 +5,7 @@
 
 #include "platform/display/display_state.h"
 #include "platform/errors/errors.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
 
 namespace display {
 State state;

@@ -81,7 +81,7 @@ void printNumber(std::int32_t value, bool endLine);
 // `buffer` as an ImageBlock; 5 when it does not fit.
 void captureBlock(int x1, int y1, int x2, int y2, std::span<std::uint8_t> buffer);
 
-// numberText, the text printNumber prints, is in platform/number_text.h.
+// numberText, the text printNumber prints, is in platform/text/number_text.h.
 
 // --- State, for the services, the hosts and the tests -------------------------
 
@@ -120,4 +120,4 @@ void resetDisplay();
 
 // The inline fast paths of fillBox and setPixel, and the state they draw on.
 #include "platform/display/display_fast_paths.h"
-#include "platform/number_text.h"
+#include "platform/text/number_text.h"

@@ -7,7 +7,7 @@
 #include "platform/display/display.h"
 #include "platform/display/display_state.h"
 #include "platform/errors/errors.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
 
 using display::state;
 

@@ -21,7 +21,7 @@
 #include "platform/errors/errors.h"
 #include "platform/files/file_names.h"
 #include "platform/files/number_input.h"
-#include "platform/number_text.h"
+#include "platform/text/number_text.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <deque>
 
 #include "platform/display/display.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
 
 namespace {
 

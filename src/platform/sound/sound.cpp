@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/errors/errors.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
 
 namespace {
 

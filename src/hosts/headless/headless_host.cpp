@@ -1,0 +1,109 @@
+// The headless host: delivers a key script step by step and records what the program shows and sounds.
+#include "hosts/headless/headless_host.h"
+
+#include <utility>
+
+namespace {
+constexpr ShiftState modifierKeys =
+    shiftBits::rightShift | shiftBits::leftShift | shiftBits::control | shiftBits::alt;
+}
+
+namespace script {
+
+std::vector<ScriptStep> typed(std::string_view text) {
+  std::vector<ScriptStep> steps;
+  steps.reserve(text.size());
+  for (const char c : text) steps.push_back(key(characterKey(static_cast<unsigned char>(c))));
+  return steps;
+}
+
+}  // namespace script
+
+void HeadlessHost::setScript(std::vector<ScriptStep> steps) {
+  steps_.assign(std::make_move_iterator(steps.begin()), std::make_move_iterator(steps.end()));
+  shiftPolls_ = 0;
+}
+
+void HeadlessHost::addSteps(const std::vector<ScriptStep>& steps) {
+  steps_.insert(steps_.end(), steps.begin(), steps.end());
+}
+
+bool HeadlessHost::scriptDone() const { return steps_.empty() && !holding(); }
+
+// The last shift step still holds the script for some reads of the shift state.
+bool HeadlessHost::holding() const {
+  return shiftStateReads() - shiftReadsAtStep_ < static_cast<std::uint64_t>(shiftPolls_);
+}
+
+void HeadlessHost::deliverNext() {
+  ScriptStep step = std::move(steps_.front());
+  steps_.pop_front();
+  shiftPolls_ = 0;
+  switch (step.kind) {
+    case ScriptStep::Kind::key:
+      pushKey(step.key);
+      noteKeyDown();
+      break;
+    case ScriptStep::Kind::keys:
+      for (const KeyCode& k : step.typedAhead) {
+        pushKey(k);
+        noteKeyDown();
+      }
+      break;
+    case ScriptStep::Kind::keyDown:
+      noteKeyDown();
+      break;
+    case ScriptStep::Kind::shift:
+      // A Shift, Ctrl or Alt key that goes down is a key-down like any other.
+      if ((step.state & ~currentShiftState() & modifierKeys) != 0) noteKeyDown();
+      setShiftState(step.state);
+      shiftPolls_ = step.polls;
+      shiftReadsAtStep_ = shiftStateReads();
+      break;
+    case ScriptStep::Kind::idle:
+      break;
+    case ScriptStep::Kind::close:
+      requestClose();
+      break;
+  }
+}
+
+void HeadlessHost::pumpEvents() {
+  // A key or a close request not yet taken is input enough for this pump.
+  if (keyWaiting() || closeRequested() || holding()) return;
+  if (steps_.empty()) throw ScriptEnded{};
+  deliverNext();
+}
+
+// Time passes until the next event: a timed wait that the script holds over lets
+// its time go by; any other wait ends the hold and takes the next step.
+void HeadlessHost::waitForEvents(int timeoutMs) {
+  if (timeoutMs < 0) {
+    ++eventWaits;
+  } else {
+    ++timedEventWaits;
+  }
+  if (steps_.empty() && !holding()) throw ScriptEnded{};
+  if (timeoutMs >= 0 && holding()) {
+    clockMs_ += timeoutMs;
+    return;
+  }
+  if (steps_.empty()) throw ScriptEnded{};  // held, but nothing comes after the hold
+  deliverNext();
+}
+
+bool HeadlessHost::openGraphicsScreen() {
+  if (!displayAvailable_) return false;
+  graphicsOpen = true;
+  return true;
+}
+
+void HeadlessHost::closeGraphicsScreen() { graphicsOpen = false; }
+
+void HeadlessHost::present(const std::uint8_t*, const PaletteEntry*) { ++presents; }
+
+void HeadlessHost::clearTextScreen() { ++terminalClears; }
+
+void HeadlessHost::writeText(std::string_view text) { terminal += text; }
+
+void HeadlessHost::queueTone(int frequency, double seconds) { tones.push_back({frequency, seconds}); }

@@ -1,0 +1,118 @@
+// The headless host: the platform services with no window, driven by a key script,
+// for tests and benchmarks. Tests read the picture, the palette and the text
+// screen from display.h, and the tones, beeps and terminal output from here.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/host/host.h"
+#include "platform/keyboard/keyboard.h"
+
+// Thrown when the program looks for input and the key script is used up, so that
+// the test can inspect the state the script left.
+struct ScriptEnded {};
+
+// One step of a key script. Steps are delivered one at a time when the program
+// pumps events and the key buffer is empty (and no close request is pending), and by any blocking wait for events
+// whatever the buffer holds (the program can do nothing until the next event).
+//   key      pushed into the buffer with a key-down
+//   keys     several keys pushed at once, typed ahead, with a key-down each
+//   keyDown  a key-down alone: a modifier pressed by itself
+//   shift    the shift byte from now on, until the next shift step; the next step
+//            comes after `polls` reads of the shift state (or at a blocking wait);
+//            a Shift, Ctrl or Alt bit that it sets counts as a key-down
+//   idle     nothing: one pump finds no event (before a key that must not be
+//            swallowed by a read that discards what is typed ahead)
+//   close    the user asks to close the window (the close button)
+// When the script is used up, a pump that finds the buffer empty, or any wait for
+// events, throws ScriptEnded; so does a loop that keeps a Shift key held.
+struct ScriptStep {
+  enum class Kind { key, shift, keyDown, keys, idle, close } kind;
+  KeyCode key;
+  ShiftState state = 0;
+  int polls = 0;
+  std::vector<KeyCode> typedAhead = {};
+};
+
+namespace script {
+inline ScriptStep key(const KeyCode& k) { return {ScriptStep::Kind::key, k, 0, 0}; }
+inline ScriptStep shift(ShiftState s, int polls) { return {ScriptStep::Kind::shift, {}, s, polls}; }
+inline ScriptStep keyDown() { return {ScriptStep::Kind::keyDown, {}, 0, 0}; }  // a modifier alone
+inline ScriptStep idle() { return {ScriptStep::Kind::idle, {}, 0, 0}; }
+inline ScriptStep closeRequest() { return {ScriptStep::Kind::close, {}, 0, 0}; }
+inline ScriptStep typedAhead(std::vector<KeyCode> ks) {
+  return {ScriptStep::Kind::keys, {}, 0, 0, std::move(ks)};
+}
+// Each character of `text` as an ordinary key.
+std::vector<ScriptStep> typed(std::string_view text);
+}  // namespace script
+
+class HeadlessHost final : public Host {
+ public:
+  // --- Scripting and inspection
+  void setScript(std::vector<ScriptStep> steps);
+  void addSteps(const std::vector<ScriptStep>& steps);
+  bool scriptDone() const;
+  void setDisplayAvailable(bool available) { displayAvailable_ = available; }
+  void setTerminalInteractive(bool interactive) { interactive_ = interactive; }
+
+  struct Tone {
+    int frequency;
+    double seconds;
+  };
+  std::vector<Tone> tones;      // every tone queued, in order
+  std::vector<int> toneWaits;   // the count of every waitForTones, in order
+  int soundStops = 0;
+  int beeps = 0;                // standard beeps given
+  std::string terminal;         // everything written to the text screen
+  int terminalClears = 0;
+  int presents = 0;             // pictures presented
+  int terminalKeyWaits = 0;
+  bool graphicsOpen = false;
+  int eventWaits = 0;           // waitForEvents calls without a timeout
+  int timedEventWaits = 0;      // waitForEvents calls with one
+
+  // --- Host
+  bool openGraphicsScreen() override;
+  void closeGraphicsScreen() override;
+  void present(const std::uint8_t* pixels, const PaletteEntry* palette) override;
+  void clearTextScreen() override;
+  void writeText(std::string_view text) override;
+  bool terminalInteractive() override { return interactive_; }
+  void waitForTerminalKey() override { ++terminalKeyWaits; }
+  void pumpEvents() override;
+  void waitForEvents(int timeoutMs) override;
+  double nowMs() override { return clockMs_; }
+  void queueTone(int frequency, double seconds) override;
+  int tonesPending() override { return 0; }
+  void waitForTones(int count) override { toneWaits.push_back(count); }
+  void stopSound() override { ++soundStops; }
+  void beep() override { ++beeps; }
+
+ private:
+  bool holding() const;
+  void deliverNext();
+  std::deque<ScriptStep> steps_;
+  int shiftPolls_ = 0;                // reads the last shift step holds for
+  std::uint64_t shiftReadsAtStep_ = 0;
+  bool displayAvailable_ = true;
+  bool interactive_ = false;
+  double clockMs_ = 0;
+};
+
+// Writes the current picture through the current palette as a PNG file (for
+// debugging and failing tests). Returns false when the file cannot be written.
+bool writeScreenPng(const std::string& path);
+
+// A rectangle of the picture in pixels.
+struct ScreenArea {
+  int left, top, width, height;
+};
+// Writes `area` of the picture (which must lie on the screen) as a PNG file, each
+// pixel a `scale` x `scale` square. Returns false when the file cannot be written.
+bool writeScreenPng(const std::string& path, const ScreenArea& area, int scale);

@@ -1,0 +1,112 @@
+// SDL's input events turned into keys, key-downs and the shift byte for the keyboard service.
+#include "hosts/sdl/sdl_events.h"
+
+#include "hosts/sdl/sdl_keys.h"
+
+namespace {
+
+// Modifier key-downs that SDL makes up at a focus gain carry the focus event's time;
+// a person cannot press a key within this many milliseconds of the window's focus.
+constexpr std::uint32_t madeUpKeyWindowMs = 50;
+
+constexpr std::uint16_t heldModifierBits = KMOD_SHIFT | KMOD_CTRL | KMOD_ALT | KMOD_GUI | KMOD_MODE;
+
+bool isEnterKey(SDL_Scancode key) {
+  return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
+}
+
+}  // namespace
+
+KeyEvents::Outcome KeyEvents::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+      return keyDown(event.key);
+    case SDL_KEYUP:
+      untrustedModifiers_ &= static_cast<std::uint16_t>(~modifierBitOf(event.key.keysym.scancode));
+      return {};
+    case SDL_TEXTINPUT:
+      return typedText(event.text.text);
+    case SDL_QUIT:
+      return closeRequest();
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          return closeRequest();
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // SDL releases every held key; nothing held now counts.
+          focused_ = false;
+          settlingAfterFocus_ = false;
+          untrustedModifiers_ = 0;
+          swallowText_ = false;
+          return {};
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          focused_ = true;
+          settlingAfterFocus_ = true;
+          focusGainedAt_ = event.window.timestamp;
+          return {};
+        default:
+          return {};
+      }
+    default:
+      return {};
+  }
+}
+
+void KeyEvents::endOfBatch() {
+  settlingAfterFocus_ = false;
+  closeSeenInBatch_ = false;
+}
+
+ShiftState KeyEvents::shiftState(std::uint16_t modState) const {
+  if (!focused_) return 0;
+  return shiftStateFor(static_cast<std::uint16_t>(modState & ~untrustedModifiers_), insertOn_);
+}
+
+KeyEvents::Outcome KeyEvents::keyDown(const SDL_KeyboardEvent& key) {
+  const SDL_Scancode scancode = key.keysym.scancode;
+  // Without the focus, keys are not typed into the window, even when the X server
+  // hands them to it (the focus on the root window, the pointer over the window).
+  if (!focused_) {
+    untrustedModifiers_ |= modifierBitOf(scancode);
+    return {};
+  }
+  if (settlingAfterFocus_ && isModifierKey(scancode) && key.repeat == 0 &&
+      key.timestamp - focusGainedAt_ <= madeUpKeyWindowMs) {
+    untrustedModifiers_ |= modifierBitOf(scancode);
+    return {};
+  }
+  settlingAfterFocus_ = false;
+
+  const auto mod = static_cast<std::uint16_t>(key.keysym.mod & ~(untrustedModifiers_ & heldModifierBits));
+  Outcome outcome;
+  if (isEnterKey(scancode) && (mod & KMOD_ALT) != 0) {
+    swallowText_ = false;
+    outcome.toggleFullScreen = key.repeat == 0;
+    return outcome;
+  }
+  outcome.keyDown = true;
+  outcome.key = pcKeyFor(scancode, key.keysym.sym, mod);
+  swallowText_ = !outcome.key.empty();
+  if (outcome.key == keys::insert && key.repeat == 0) insertOn_ = !insertOn_;
+  return outcome;
+}
+
+KeyEvents::Outcome KeyEvents::typedText(const char* text) {
+  if (!focused_) return {};
+  if (swallowText_) {
+    swallowText_ = false;
+    return {};
+  }
+  Outcome outcome;
+  outcome.typed = cp437FromUtf8(text);
+  return outcome;
+}
+
+// SDL may report one click both as the window's close and as a quit; it counts once.
+KeyEvents::Outcome KeyEvents::closeRequest() {
+  if (closeSeenInBatch_) return {};
+  closeSeenInBatch_ = true;
+  Outcome outcome;
+  outcome.close = true;
+  return outcome;
+}

@@ -1,0 +1,454 @@
+// The SDL2 host: window and picture, events, and the links to sound and terminal.
+#include "hosts/sdl/sdl_host.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "hosts/sdl/sdl_terminal.h"
+#include "hosts/sdl/sdl_x11.h"
+#include "platform/files/files.h"
+#include "platform/keyboard/keyboard.h"
+
+namespace {
+
+constexpr int startScale = 3;
+// The most bands of changed rows sent apart in one present.
+constexpr int maxBands = 8;
+constexpr const char* windowTitle = "Varnoke";
+constexpr const char* latencyLogVariable = "VARNOKE_LATENCY_LOG";
+
+// Held while the window is made or destroyed, while the host is set or cleared, and
+// while the signal watcher wakes the main thread through the host (SDL sends the
+// wake-up to the window), so that the watcher never touches a host being destroyed.
+std::mutex windowLifetime;
+SdlHost* theHost = nullptr;  // for the signal watcher's wake-up; under windowLifetime
+
+// Video drivers that SDL falls back to when there is no display: no window is ever
+// seen and no key ever arrives there, so they count as no display at all.
+bool isDisplaylessDriver(const char* name) {
+  return name == nullptr || std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0;
+}
+
+double steadyNowMs() {
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+// --- Latency records ------------------------------------------------------------
+
+LatencyLog::LatencyLog() {
+  const char* path = std::getenv(latencyLogVariable);
+  if (path == nullptr || *path == '\0') return;
+  on_ = true;
+  path_ = path;
+  records_.reserve(1 << 14);
+}
+
+void LatencyLog::keyDown(double eventMs, double takenMs) { records_.push_back({'k', eventMs, takenMs}); }
+
+void LatencyLog::present(double issuedMs, double doneMs) { records_.push_back({'p', issuedMs, doneMs}); }
+
+void LatencyLog::write() {
+  if (!on_) return;
+  on_ = false;
+  std::FILE* file = std::fopen(path_.c_str(), "w");
+  if (file == nullptr) return;
+  for (const Record& r : records_)
+    std::fprintf(file, "%s %.3f %.3f\n", r.kind == 'k' ? "keydown" : "present", r.first, r.second);
+  std::fclose(file);
+}
+
+// --- Life cycle -------------------------------------------------------------------
+
+SdlHost::SdlHost() : wakeEvent_(SDL_RegisterEvents(1)) {
+  {
+    const std::lock_guard lock(windowLifetime);
+    theHost = this;
+  }
+  // First of all, before SDL starts any thread: every thread inherits the blocked
+  // stop signals, which the watcher alone takes.
+  startSignalWatcher(&SdlHost::wakeFromSignal, &dropUnfinishedSaves);
+  // Ended by exit() elsewhere (Xlib does so when the X server goes away), the
+  // program leaves no temporary file of an unfinished save behind.
+  std::atexit(&dropUnfinishedSaves);
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The window's close button arrives as the window's close event only.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The window surface in plain memory (X11 shared memory), not a GL texture: no
+  // GL driver threads, far less memory, and the picture stays pixel-exact.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+SdlHost::~SdlHost() {
+  {
+    const std::lock_guard lock(windowLifetime);
+    theHost = nullptr;
+  }
+  shutDown();
+}
+
+void SdlHost::shutDown() {
+  if (sdlQuit_) return;
+  sound_.shutDown();
+  closeGraphicsScreen();
+  latency_.write();
+  SDL_Quit();
+  sdlQuit_ = true;
+}
+
+// A stop signal ends the program here, on the main thread, where the ordinary
+// calls are safe: the terminal back to how it was, a half-written file dropped
+// (its target stays as it was), SDL shut down, exit status 128 + the signal.
+void SdlHost::stopIfSignalled() {
+  const int signal = pendingSignal();
+  if (signal == 0) return;
+  restoreTerminal();
+  abandonOpenFiles();
+  shutDown();
+  std::fflush(stdout);
+  std::_Exit(128 + signal);
+}
+
+// Runs on the watcher thread: ends whatever wait the main thread is in.
+void SdlHost::wakeFromSignal() {
+  const std::lock_guard lock(windowLifetime);
+  SdlHost* host = theHost;
+  if (host == nullptr) return;
+  host->sound_.wake();
+  if (host->window_ == nullptr) return;  // the main thread waits on the signal pipe
+  SDL_Event event{};
+  event.type = host->wakeEvent_;
+  SDL_PushEvent(&event);
+}
+
+// --- Graphics screen ----------------------------------------------------------------
+
+bool SdlHost::openGraphicsScreen() {
+  if (window_ != nullptr) return true;
+  const QuietStandardError quiet;
+  tolerateStaleWakeUps();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (isDisplaylessDriver(SDL_GetCurrentVideoDriver())) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  SDL_Window* window = SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                        screenWidth * startScale, screenHeight * startScale,
+                                        SDL_WINDOW_RESIZABLE);
+  if (window == nullptr || SDL_GetWindowSurface(window) == nullptr) {
+    if (window != nullptr) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window, screenWidth, screenHeight);
+  {
+    const std::lock_guard lock(windowLifetime);
+    window_ = window;
+  }
+  havePicture_ = false;
+  lastSurface_ = nullptr;
+  coloursValid_ = false;
+  sdlTicksToSteadyMs_ = nowMs() - static_cast<double>(SDL_GetTicks64());
+  ignoreUnusedInput();
+  SDL_StartTextInput();
+  return true;
+}
+
+// The editor is driven by the keyboard alone: SDL drops mouse events (and input
+// method compositions, of which only the finished text counts) itself, so a mouse
+// moving over the window does not wake the program.
+void SdlHost::ignoreUnusedInput() {
+  for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
+                            SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION, SDL_TEXTEDITING})
+    SDL_EventState(type, SDL_IGNORE);
+}
+
+void SdlHost::closeGraphicsScreen() {
+  if (window_ == nullptr) return;
+  {
+    const std::lock_guard lock(windowLifetime);
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+  }
+  lastSurface_ = nullptr;
+  havePicture_ = false;
+  showDue_ = false;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// The platform hands over the picture at every poll that finds it changed, and within
+// one pass of the edit loop a frame can be undone before the next poll: with a Shift
+// key held, each pass erases the cursor marker (plotting the cell) and draws it again.
+// Such frames exist for microseconds and no display refresh would ever show them, so
+// the window gets the picture as it stands when the program blocks, in the wait for
+// input, the wait that paces the passes or the wait for tones; a program that keeps
+// polling without blocking gets it within one refresh. A pass that ends with the
+// picture it began with then sends nothing.
+void SdlHost::present(const std::uint8_t* pixels, const PaletteEntry* palette) {
+  if (window_ == nullptr) return;
+  std::memcpy(pending_.data(), pixels, pending_.size());
+  std::memcpy(pendingPalette_.data(), palette, sizeof pendingPalette_);
+  if (!showDue_) {
+    showDue_ = true;
+    dueSinceMs_ = nowMs();
+  }
+  showPendingIfOverdue();
+}
+
+void SdlHost::showPendingIfOverdue() {
+  if (showDue_ && nowMs() - dueSinceMs_ >= refreshMs) showPending();
+}
+
+// Sends the picture handed over last, if it differs from the one in the window.
+void SdlHost::showPending() {
+  if (!showDue_ || window_ == nullptr) return;
+  showDue_ = false;
+  const std::uint8_t* pixels = pending_.data();
+  const PaletteEntry* palette = pendingPalette_.data();
+  const double issued = latency_.on() ? nowMs() : 0;
+  std::array<Area, maxBands> bands{};
+  int count = 0;
+  const bool paletteChanged =
+      !havePicture_ || std::memcmp(palette, palette_.data(), sizeof palette_) != 0;
+  if (paletteChanged) {
+    std::memcpy(palette_.data(), palette, sizeof palette_);
+    coloursValid_ = false;
+    bands[0] = {0, 0, screenWidth, screenHeight};
+    count = 1;
+  } else {
+    // Only the changed rows go to the window, as bands of adjacent rows, each as wide
+    // as its changed columns: a cursor marker and a readout far apart are two small
+    // bands, not one box around both. Bands beyond the last one allowed join it.
+    for (int y = 0; y < screenHeight; ++y) {
+      const std::uint8_t* now = pixels + y * screenWidth;
+      const std::uint8_t* before = picture_.data() + y * screenWidth;
+      if (std::memcmp(now, before, screenWidth) == 0) continue;
+      int left = 0, right = screenWidth;
+      while (now[left] == before[left]) ++left;
+      while (now[right - 1] == before[right - 1]) --right;
+      Area* band = count > 0 ? &bands[static_cast<std::size_t>(count - 1)] : nullptr;
+      if (band == nullptr || (band->bottom < y && count < maxBands)) {
+        bands[static_cast<std::size_t>(count++)] = {left, y, right, y + 1};
+        continue;
+      }
+      *band = {std::min(band->left, left), band->top, std::max(band->right, right), y + 1};
+    }
+  }
+  std::memcpy(picture_.data(), pixels, picture_.size());
+  havePicture_ = true;
+  if (count == 0) return;
+  show(std::span<const Area>(bands.data(), static_cast<std::size_t>(count)), false);
+  if (latency_.on()) latency_.present(issued, nowMs());
+}
+
+// The 6-bit palette as the surface's pixel values; black stays for the borders.
+void SdlHost::buildColourTable(const SDL_PixelFormat* format) {
+  for (std::size_t i = 0; i < colours_.size(); ++i) {
+    const PaletteEntry& e = palette_[i];
+    colours_[i] = SDL_MapRGB(format, eightBitLevel(e.red), eightBitLevel(e.green), eightBitLevel(e.blue));
+  }
+  coloursFormat_ = format->format;
+  coloursValid_ = true;
+}
+
+// Draws `areas` of the last picture, scaled by the largest whole factor that fits the
+// window and centred in it, and sends them; `wholeWindow` also blackens the borders
+// and sends the whole surface. Each picture row is drawn once and copied for its
+// repeated rows.
+void SdlHost::show(std::span<const Area> areas, bool wholeWindow) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;
+  const Area whole{0, 0, screenWidth, screenHeight};
+  if (surface != lastSurface_ || surface->w != lastSurfaceWidth_ || surface->h != lastSurfaceHeight_) {
+    lastSurface_ = surface;
+    lastSurfaceWidth_ = surface->w;
+    lastSurfaceHeight_ = surface->h;
+    wholeWindow = true;
+  }
+  if (!coloursValid_ || surface->format->format != coloursFormat_) {
+    buildColourTable(surface->format);
+    areas = std::span<const Area>(&whole, 1);
+  }
+  if (wholeWindow) {
+    areas = std::span<const Area>(&whole, 1);
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  }
+  const int scale = std::max(1, std::min(surface->w / screenWidth, surface->h / screenHeight));
+  const int originX = std::max(0, (surface->w - screenWidth * scale) / 2);
+  const int originY = std::max(0, (surface->h - screenHeight * scale) / 2);
+  const int bytesPerPixel = surface->format->BytesPerPixel;
+
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  auto* base = static_cast<std::uint8_t*>(surface->pixels);
+  std::array<SDL_Rect, maxBands> rects{};
+  int rectCount = 0;
+  for (const Area& area : areas) {
+    const int firstX = originX + area.left * scale;
+    const int endX = std::min(surface->w, originX + area.right * scale);
+    if (endX <= firstX) continue;
+    for (int y = area.top; y < area.bottom; ++y) {
+      const int firstRow = originY + y * scale;
+      if (firstRow >= surface->h) break;
+      std::uint8_t* row = base + static_cast<std::ptrdiff_t>(firstRow) * surface->pitch;
+      const std::uint8_t* source = picture_.data() + y * screenWidth;
+      if (bytesPerPixel == 4) {
+        auto* out = reinterpret_cast<std::uint32_t*>(row) + firstX;
+        for (int x = area.left, dx = firstX; x < area.right; ++x) {
+          const std::uint32_t value = colours_[source[x]];
+          for (int k = 0; k < scale && dx < endX; ++k, ++dx) *out++ = value;
+        }
+      } else {
+        std::uint8_t* out = row + firstX * bytesPerPixel;
+        for (int x = area.left, dx = firstX; x < area.right; ++x) {
+          const std::uint32_t value = colours_[source[x]];
+          for (int k = 0; k < scale && dx < endX; ++k, ++dx, out += bytesPerPixel)
+            std::memcpy(out, &value, static_cast<std::size_t>(bytesPerPixel));
+        }
+      }
+      const std::size_t bytes = static_cast<std::size_t>(endX - firstX) * bytesPerPixel;
+      for (int r = 1; r < scale && firstRow + r < surface->h; ++r)
+        std::memcpy(row + r * surface->pitch + firstX * bytesPerPixel, row + firstX * bytesPerPixel, bytes);
+    }
+    const int firstY = originY + area.top * scale;
+    const int endY = std::min(surface->h, originY + area.bottom * scale);
+    if (endY > firstY && rectCount < maxBands)
+      rects[static_cast<std::size_t>(rectCount++)] = {firstX, firstY, endX - firstX, endY - firstY};
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+
+  if (wholeWindow) {
+    SDL_UpdateWindowSurface(window_);
+  } else if (rectCount > 0) {
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), rectCount);
+  }
+}
+
+void SdlHost::toggleFullScreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  repaintDue_ = true;
+}
+
+// --- Events --------------------------------------------------------------------------
+
+void SdlHost::pumpEvents() { takeEvents(true); }
+
+// Moves SDL's pending events into the keyboard service. SDL_PollEvent would pump
+// once more for every event; one pump, then taking the queue as it stands, costs
+// the X server round trips only once (this runs many times a second while a Shift
+// key is held).
+void SdlHost::takeEvents(bool pump) {
+  stopIfSignalled();
+  if (pump) SDL_PumpEvents();
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
+  keyEvents_.endOfBatch();
+  if (repaintDue_) showPending();
+  showPendingIfOverdue();
+  if (repaintDue_ && window_ != nullptr && havePicture_) show({}, true);
+  repaintDue_ = false;
+  if (window_ != nullptr) setShiftState(keyEvents_.shiftState(static_cast<std::uint16_t>(SDL_GetModState())));
+  stopIfSignalled();
+}
+
+void SdlHost::handle(const SDL_Event& event) {
+  if (event.type == wakeEvent_) return;  // a stop signal: seen after the pump
+  if (event.type == SDL_WINDOWEVENT) {
+    switch (event.window.event) {
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_MAXIMIZED:
+        repaintDue_ = true;
+        break;
+      default:
+        break;
+    }
+  }
+  apply(keyEvents_.handle(event), &event);
+}
+
+// Hands what an event means to the keyboard service (and Alt+Enter to the window).
+void SdlHost::apply(const KeyEvents::Outcome& outcome, const SDL_Event* event) {
+  if (outcome.toggleFullScreen && window_ != nullptr) toggleFullScreen();
+  if (outcome.keyDown) {
+    noteKeyDown();
+    if (latency_.on() && event != nullptr && event->type == SDL_KEYDOWN) {
+      // SDL's tick count is whole milliseconds, so now - ticks runs up to 1 ms above
+      // the true offset between the clocks: the smallest value seen is the closest.
+      // An event time from it is early by less than a millisecond (the event's own
+      // stamp is rounded down), so a latency from it errs on the long side. A clearly
+      // larger value means SDL's clock drifted, and starts the estimate afresh.
+      const double taken = nowMs();
+      const double offset = taken - static_cast<double>(SDL_GetTicks64());
+      if (offset < sdlTicksToSteadyMs_ || offset > sdlTicksToSteadyMs_ + 1) sdlTicksToSteadyMs_ = offset;
+      latency_.keyDown(event->key.timestamp + sdlTicksToSteadyMs_, taken);
+    }
+  }
+  if (outcome.close) requestClose();
+  if (!outcome.key.empty()) pushKey(outcome.key);
+  for (const char c : outcome.typed) pushKey(characterKey(static_cast<unsigned char>(c)));
+}
+
+// Blocks in SDL's event wait (no timer, no polling); without a window there is
+// nothing to wait for but a stop signal or the timeout.
+//
+// A wait without a timeout first outlasts the sound still playing, then closes the
+// audio device, so that an idle editor has no audio thread running either; the
+// audio thread itself never pushes events (a wake-up sent to a window while the
+// main thread destroys it is an X error that ends the process).
+void SdlHost::waitForEvents(int timeoutMs) {
+  stopIfSignalled();
+  if (timeoutMs != 0) showPending();
+  bool pumped = false;  // SDL's wait pumps before it reports an event
+  if (window_ != nullptr) {
+    if (timeoutMs < 0) {
+      for (int soundMs = sound_.closeIfIdle(); soundMs >= 0 && !pumped; soundMs = sound_.closeIfIdle())
+        pumped = SDL_WaitEventTimeout(nullptr, soundMs) != 0;
+      if (!pumped) pumped = SDL_WaitEvent(nullptr) != 0;
+    } else if (timeoutMs > 0) {
+      pumped = SDL_WaitEventTimeout(nullptr, timeoutMs) != 0;
+    }
+  } else if (timeoutMs != 0) {
+    pollfd wake{signalWakeFd(), POLLIN, 0};
+    poll(&wake, 1, timeoutMs);
+  }
+  takeEvents(!pumped);
+}
+
+double SdlHost::nowMs() { return steadyNowMs(); }
+
+// --- Terminal ------------------------------------------------------------------------
+
+void SdlHost::clearTextScreen() { clearTerminal(); }
+void SdlHost::writeText(std::string_view text) { writeTerminal(text); }
+bool SdlHost::terminalInteractive() { return terminalIsInteractive(); }
+
+void SdlHost::waitForTerminalKey() {
+  waitForTerminalByte();
+  stopIfSignalled();
+}
+
+// --- Sound ---------------------------------------------------------------------------
+
+void SdlHost::queueTone(int frequency, double seconds) { sound_.queue(frequency, seconds); }
+int SdlHost::tonesPending() { return sound_.pending(); }
+
+void SdlHost::waitForTones(int count) {
+  showPending();
+  sound_.waitUntilFewer(count);
+  stopIfSignalled();
+}
+
+void SdlHost::stopSound() { sound_.stop(); }
+void SdlHost::beep() { sound_.beep(); }

@@ -1,0 +1,114 @@
+// The SDL2 host: a window that shows the picture, keys from SDL's events, tones on
+// SDL audio, and the terminal the program was started from.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "hosts/sdl/sdl_events.h"
+#include "hosts/sdl/sdl_sound.h"
+#include "platform/display/display.h"
+#include "platform/host/host.h"
+
+// Latency records, kept only when VARNOKE_LATENCY_LOG names a file; written there
+// when the host shuts down, one record per line, times in milliseconds on the
+// monotonic clock (CLOCK_MONOTONIC, the clock of std::chrono::steady_clock):
+//   keydown <event time> <time the host took the event>
+//   present <time the present was issued> <time it returned>
+// The event time is SDL's millisecond timestamp moved onto the monotonic clock.
+class LatencyLog {
+ public:
+  LatencyLog();
+  bool on() const { return on_; }
+  void keyDown(double eventMs, double takenMs);
+  void present(double issuedMs, double doneMs);
+  void write();  // once
+
+ private:
+  struct Record {
+    char kind;
+    double first, second;
+  };
+  bool on_ = false;
+  std::string path_;
+  std::vector<Record> records_;
+};
+
+class SdlHost final : public Host {
+ public:
+  SdlHost();
+  ~SdlHost() override;
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
+  // Closes the window and the audio, writes the latency log, quits SDL.
+  void shutDown();
+
+  bool openGraphicsScreen() override;
+  void closeGraphicsScreen() override;
+  void present(const std::uint8_t* pixels, const PaletteEntry* palette) override;
+
+  void clearTextScreen() override;
+  void writeText(std::string_view text) override;
+  bool terminalInteractive() override;
+  void waitForTerminalKey() override;
+
+  void pumpEvents() override;
+  void waitForEvents(int timeoutMs) override;
+  double nowMs() override;
+
+  void queueTone(int frequency, double seconds) override;
+  int tonesPending() override;
+  void waitForTones(int count) override;
+  void stopSound() override;
+  void beep() override;
+
+ private:
+  struct Area {
+    int left, top, right, bottom;  // picture pixels, right and bottom exclusive
+    bool empty() const { return left >= right || top >= bottom; }
+  };
+  void takeEvents(bool pump);
+  void handle(const SDL_Event& event);
+  void apply(const KeyEvents::Outcome& outcome, const SDL_Event* event);
+  void toggleFullScreen();
+  static void ignoreUnusedInput();
+  void show(std::span<const Area> areas, bool wholeWindow);
+  void showPending();
+  void showPendingIfOverdue();
+  void buildColourTable(const SDL_PixelFormat* format);
+  void stopIfSignalled();
+  static void wakeFromSignal();
+
+  SDL_Window* window_ = nullptr;
+  std::uint32_t wakeEvent_ = 0;  // SDL event type pushed when a stop signal comes
+  KeyEvents keyEvents_;
+  SdlSound sound_;
+  LatencyLog latency_;
+  double sdlTicksToSteadyMs_ = 0;
+
+  // The picture last handed over, shown before the program next blocks (or once it
+  // has waited a refresh), so that a frame replaced before then is never sent.
+  std::array<std::uint8_t, screenWidth * screenHeight> pending_{};
+  std::array<PaletteEntry, 256> pendingPalette_{};
+  bool showDue_ = false;
+  double dueSinceMs_ = 0;
+  // The last picture presented, for redrawing after an expose or a resize.
+  std::array<std::uint8_t, screenWidth * screenHeight> picture_{};
+  std::array<PaletteEntry, 256> palette_{};
+  bool havePicture_ = false;
+  bool repaintDue_ = false;
+  // The palette as surface pixel values, for the surface format it was built for.
+  std::array<std::uint32_t, 256> colours_{};
+  std::uint32_t coloursFormat_ = 0;
+  bool coloursValid_ = false;
+  // The surface last drawn on: a new or resized one is drawn on whole.
+  SDL_Surface* lastSurface_ = nullptr;
+  int lastSurfaceWidth_ = 0, lastSurfaceHeight_ = 0;
+  bool sdlQuit_ = false;
+};

@@ -1,0 +1,29 @@
+// Tolerating the one harmless X error that SDL's wake-ups of its event wait can cause.
+//
+// SDL ends a wait for events by sending a message to the window over a second X
+// connection. When the program destroys the window just after such a wake-up
+// (quitting from the error panel is one key), the server may take the destroy
+// first and reject the message as BadWindow. Xlib's default handler would end the
+// process with status 1; the message was only a wake-up, so the error is dropped.
+#include "hosts/sdl/sdl_x11.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+
+namespace {
+
+XErrorHandler previousHandler = nullptr;
+bool installed = false;
+
+int handleXError(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  return previousHandler != nullptr ? previousHandler(display, error) : 0;
+}
+
+}  // namespace
+
+void tolerateStaleWakeUps() {
+  if (installed) return;
+  installed = true;
+  previousHandler = XSetErrorHandler(&handleXError);
+}

@@ -1,0 +1,215 @@
+// The web host: the C++ side. Every call into the page goes through Module.varnoke,
+// which web_page.js sets up.
+#include "hosts/web/web_host.h"
+
+#include <emscripten.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/files/file_names.h"
+#include "platform/keyboard/keyboard.h"
+#include "platform/sound/sound.h"
+
+namespace {
+
+// What the page queues for the program, one event at a time.
+enum WebEvent : int { noEvent = 0, keyDownEvent = 1, keyUpEvent = 2, focusLost = 3, focusGained = 4 };
+
+}  // namespace
+
+// --- The page's side -------------------------------------------------------------
+
+EM_JS(void, webShowScreen, (int shown), { Module.varnoke.showScreen(shown !== 0); });
+EM_JS(void, webDrawRows, (const std::uint32_t* rgba, int top, int rows),
+      { Module.varnoke.drawRows(rgba, top, rows); });
+EM_JS(void, webClearText, (), { Module.varnoke.clearText(); });
+EM_JS(void, webWriteText, (const char* text, int length),
+      { Module.varnoke.writeText(UTF8ToString(text, length)); });
+// Fills fields[0..4] (type, key, printed, text, repeat) and fields[5] (the lock
+// keys' bits); returns the type, 0 when no event is waiting.
+EM_JS(int, webNextEvent, (int* fields), { return Module.varnoke.nextEvent(fields); });
+// Suspends the program until an event is queued, or `timeoutMs` passes (-1: no limit).
+EM_ASYNC_JS(void, webWaitForEvent, (int timeoutMs), { await Module.varnoke.waitForEvent(timeoutMs); });
+EM_JS(void, webQueueTone, (int frequency, double seconds), { Module.varnoke.queueTone(frequency, seconds); });
+EM_JS(int, webTonesPending, (), { return Module.varnoke.tonesPending(); });
+EM_ASYNC_JS(void, webWaitForTones, (int count), { await Module.varnoke.waitForTones(count); });
+EM_JS(void, webStopSound, (), { Module.varnoke.stopSound(); });
+
+// --- What the page asks of the program ------------------------------------------
+
+extern "C" {
+
+// The name a file dropped into the page is stored under, by the same 8.3 rules as a
+// typed name (an existing entry of that name in any case is replaced); empty when the
+// name is no DOS name or names another directory.
+EMSCRIPTEN_KEEPALIVE const char* webStoredName(const char* name) {
+  static std::string stored;
+  stored.clear();
+  if (std::strchr(name, '/') != nullptr || std::strchr(name, '\\') != nullptr) return stored.c_str();
+  ResolvedName resolved;
+  if (resolveFileName(name, resolved) == 0 && resolved.directory == fileRoot()) stored = resolved.entry;
+  return stored.c_str();
+}
+
+// True for a directory entry the program can see (the page lists only those).
+EMSCRIPTEN_KEEPALIVE int webVisibleName(const char* entry) { return visibleEntryName(entry) ? 1 : 0; }
+
+}  // extern "C"
+
+// --- Graphics screen ---------------------------------------------------------------
+
+bool WebHost::openGraphicsScreen() {
+  if (!screenOpen_) {
+    screenOpen_ = true;
+    havePicture_ = false;
+    webShowScreen(1);
+  }
+  return true;
+}
+
+void WebHost::closeGraphicsScreen() {
+  if (!screenOpen_) return;
+  showPending();
+  screenOpen_ = false;
+  showDue_ = false;
+  webShowScreen(0);
+}
+
+// As on the SDL host, a frame handed over is drawn when the program blocks: the
+// browser shows the canvas only then anyway, and a frame replaced before is never
+// converted.
+void WebHost::present(const std::uint8_t* pixels, const PaletteEntry* palette) {
+  if (!screenOpen_) return;
+  std::memcpy(pending_.data(), pixels, pending_.size());
+  std::memcpy(pendingPalette_.data(), palette, sizeof pendingPalette_);
+  showDue_ = true;
+}
+
+void WebHost::convertRows(int top, int bottom) {
+  for (int i = top * screenWidth; i < bottom * screenWidth; ++i)
+    rgba_[static_cast<std::size_t>(i)] = colours_[picture_[static_cast<std::size_t>(i)]];
+}
+
+// Copies the rows that changed since the last drawing to the canvas, as runs of
+// adjacent rows; a new palette redraws the whole picture.
+void WebHost::showPending() {
+  if (!showDue_ || !screenOpen_) return;
+  showDue_ = false;
+  const bool redraw =
+      !havePicture_ || std::memcmp(pendingPalette_.data(), palette_.data(), sizeof palette_) != 0;
+  if (redraw) {
+    palette_ = pendingPalette_;
+    for (std::size_t i = 0; i < colours_.size(); ++i) {
+      const PaletteEntry& e = palette_[i];
+      // RGBA bytes in memory order on a little-endian machine.
+      colours_[i] = 0xFF000000u | static_cast<std::uint32_t>(eightBitLevel(e.blue)) << 16 |
+                    static_cast<std::uint32_t>(eightBitLevel(e.green)) << 8 | eightBitLevel(e.red);
+    }
+    havePicture_ = true;
+  }
+  // A redraw is one run of every row.
+  int runTop = -1;
+  for (int y = 0; y <= screenHeight; ++y) {
+    const bool changed = y < screenHeight &&
+                         (redraw || std::memcmp(pending_.data() + y * screenWidth,
+                                                picture_.data() + y * screenWidth, screenWidth) != 0);
+    if (changed) {
+      std::memcpy(picture_.data() + y * screenWidth, pending_.data() + y * screenWidth, screenWidth);
+      if (runTop < 0) runTop = y;
+    } else if (runTop >= 0) {
+      convertRows(runTop, y);
+      webDrawRows(rgba_.data(), runTop, y - runTop);
+      runTop = -1;
+    }
+  }
+}
+
+// --- Text screen: the page's text area ------------------------------------------------
+
+void WebHost::clearTextScreen() { webClearText(); }
+
+void WebHost::writeText(std::string_view text) {
+  const std::string utf8 = utf8FromCp437(text);
+  webWriteText(utf8.data(), static_cast<int>(utf8.size()));
+}
+
+// Nobody types at the page's text area: the page offers a button to start again.
+bool WebHost::terminalInteractive() { return false; }
+void WebHost::waitForTerminalKey() {}
+
+// --- Events ------------------------------------------------------------------------------
+
+void WebHost::pumpEvents() {
+  int fields[6] = {};
+  for (int type; (type = webNextEvent(fields)) != noEvent;) {
+    locks_ = static_cast<Modifiers>(fields[5]);
+    const auto key = static_cast<KeyId>(fields[1]);
+    switch (type) {
+      case keyDownEvent:
+        keyDown(key, static_cast<char32_t>(fields[2]), static_cast<char32_t>(fields[3]), fields[4] != 0);
+        break;
+      case keyUpEvent:
+        held_ = static_cast<Modifiers>(held_ & ~modifierBitOf(key));
+        break;
+      case focusLost:
+        // The browser sends no key-up for keys released elsewhere: nothing held counts.
+        focused_ = false;
+        held_ = 0;
+        break;
+      case focusGained:
+        focused_ = true;
+        break;
+      default:
+        break;
+    }
+  }
+  if (screenOpen_) setShiftState(focused_ ? shiftStateFor(held_ | locks_, insertOn_) : 0);
+}
+
+// A key with a code of its own goes to the buffer as that code; any other key types
+// its character, unless Ctrl or Alt is held.
+void WebHost::keyDown(KeyId key, char32_t printed, char32_t text, bool repeat) {
+  if (!focused_) return;
+  held_ |= modifierBitOf(key);
+  const Modifiers mod = held_ | locks_;
+  noteKeyDown();
+  const KeyCode code = pcKeyFor(key, printed, mod);
+  if (!code.empty()) {
+    if (code == keys::insert && !repeat) insertOn_ = !insertOn_;
+    pushKey(code);
+    return;
+  }
+  if (text == 0 || (mod & (modifierBits::ctrl | modifierBits::alt)) != 0) return;
+  const unsigned char c = cp437For(text);
+  if (c != 0) pushKey(characterKey(c));
+}
+
+// Draws what is due, then suspends until the page queues an event (or the timeout
+// passes): no timer runs while the program waits without a timeout.
+void WebHost::waitForEvents(int timeoutMs) {
+  if (timeoutMs != 0) {
+    showPending();
+    webWaitForEvent(timeoutMs);
+  }
+  pumpEvents();
+}
+
+double WebHost::nowMs() { return emscripten_get_now(); }
+
+// --- Sound ---------------------------------------------------------------------------
+
+void WebHost::queueTone(int frequency, double seconds) { webQueueTone(frequency, seconds); }
+int WebHost::tonesPending() { return webTonesPending(); }
+
+void WebHost::waitForTones(int count) {
+  showPending();
+  webWaitForTones(count);
+}
+
+void WebHost::stopSound() { webStopSound(); }
+
+void WebHost::beep() {
+  webQueueTone(beepFrequency, beepSeconds);
+  webQueueTone(0, beepGapSeconds);
+}

@@ -1,0 +1,57 @@
+// The web host: the picture on a canvas, keys from the page's keyboard events, tones
+// through WebAudio, the text screen in the page's text area. The page's JavaScript
+// (web_page.js) holds the browser side; the program waits through Asyncify, so a
+// wait suspends it until the page wakes it with an event.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/display/display.h"
+#include "platform/host/host.h"
+#include "platform/keyboard/pc_keys.h"
+
+class WebHost final : public Host {
+ public:
+  bool openGraphicsScreen() override;
+  void closeGraphicsScreen() override;
+  void present(const std::uint8_t* pixels, const PaletteEntry* palette) override;
+
+  void clearTextScreen() override;
+  void writeText(std::string_view text) override;
+  bool terminalInteractive() override;
+  void waitForTerminalKey() override;
+
+  void pumpEvents() override;
+  void waitForEvents(int timeoutMs) override;
+  double nowMs() override;
+
+  void queueTone(int frequency, double seconds) override;
+  int tonesPending() override;
+  void waitForTones(int count) override;
+  void stopSound() override;
+  void beep() override;
+
+ private:
+  void showPending();
+  void convertRows(int top, int bottom);
+  void keyDown(KeyId key, char32_t printed, char32_t text, bool repeat);
+
+  bool screenOpen_ = false;
+  // The picture last handed over, drawn when the program next blocks.
+  std::array<std::uint8_t, screenWidth * screenHeight> pending_{};
+  std::array<PaletteEntry, 256> pendingPalette_{};
+  bool showDue_ = false;
+  // The picture on the canvas, and the same as RGBA for the canvas's image data.
+  std::array<std::uint8_t, screenWidth * screenHeight> picture_{};
+  std::array<PaletteEntry, 256> palette_{};
+  std::array<std::uint32_t, 256> colours_{};
+  std::array<std::uint32_t, screenWidth * screenHeight> rgba_{};
+  bool havePicture_ = false;
+
+  // The keyboard as the events left it.
+  Modifiers held_ = 0;   // modifier keys down
+  Modifiers locks_ = 0;  // Num, Caps and Scroll Lock as the browser last reported them
+  bool focused_ = true;
+  bool insertOn_ = false;
+};
