@@ -93,8 +93,6 @@ Action actionFor(const KeyCode& key) {
   return Action::refuse;
 }
 
-int columnCount() { return screenMode() == ScreenMode::text ? textColumns : graphicsColumns; }
-
 // --- The insertion-point mark: the cell's pixels inverted against the
 // foreground, the whole cell in overwrite mode, its lower half in insert mode.
 
@@ -110,7 +108,7 @@ void invertMark() {
 // the screen without scrolling.
 bool cellAfterLine(TextCursor& cell) {
   cell = line.afterLine;
-  if (cell.column <= columnCount()) return true;
+  if (cell.column <= textColumnCount()) return true;
   if (cell.row >= textAreaRows) return false;
   cell = {cell.row + 1, 1};
   return true;
@@ -148,7 +146,7 @@ TextCursor printCharacter(char c) {
   printText(std::string_view(&c, 1), false);
   const TextCursor after = textCursor();
   const TextCursor shownAt{after.row, after.column - 1};
-  if (before.column > columnCount() && shownAt.row != before.row + 1) {
+  if (before.column > textColumnCount() && shownAt.row != before.row + 1) {
     for (TextCursor& cell : line.cells) --cell.row;
     line.start.row = std::max(1, line.start.row - 1);
   }
@@ -268,7 +266,7 @@ void finishLine() {
 
 void startLine() {
   line = LineState{};
-  if (textCursor().column > columnCount()) printText("", true);
+  if (textCursor().column > textColumnCount()) printText("", true);
   line.start = textCursor();
   line.afterLine = line.start;
 }

@@ -93,6 +93,7 @@ void setPaletteEntry(int attribute, std::int32_t colour) {
 }
 
 ScreenMode screenMode() { return state.mode; }
+int textColumnCount() { return state.mode == ScreenMode::graphics ? graphicsColumns : textColumns; }
 int foreground() { return state.foreground; }
 TextCursor textCursor() { return state.text; }
 Point graphicsCursor() { return state.cursor; }

@@ -86,6 +86,9 @@ void captureBlock(int x1, int y1, int x2, int y2, std::span<std::uint8_t> buffer
 // --- State, for the services, the hosts and the tests -------------------------
 
 ScreenMode screenMode();
+// The columns of the screen that text goes to: 40 on the graphics screen, 80 on the
+// text screen (and before the first mode switch, when text goes to the terminal).
+int textColumnCount();
 int foreground();
 TextCursor textCursor();
 Point graphicsCursor();

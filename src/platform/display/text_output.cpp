@@ -40,13 +40,12 @@ GlyphRows makeGlyphRows() {
 const GlyphRows glyphRows = makeGlyphRows();
 
 bool onGraphicsScreen() { return state.mode == ScreenMode::graphics; }
-int columnCount() { return onGraphicsScreen() ? graphicsColumns : textColumns; }
 
 // Where a text goes: the cells of the picture, or the characters of the text screen
 // and the terminal that shows them.
 struct TextTarget {
   bool graphics = onGraphicsScreen();
-  int columns = columnCount();
+  int columns = textColumnCount();
   std::string shown;  // for the terminal, in one write per call
 };
 
@@ -106,7 +105,7 @@ void lineEnd(TextCursor& at, TextTarget& target) {
 
 void moveTextCursor(int row, int column) {
   if (!runStep([row, column] {
-        const bool inside = row >= 1 && row <= textRows && column >= 1 && column <= columnCount();
+        const bool inside = row >= 1 && row <= textRows && column >= 1 && column <= textColumnCount();
         return inside ? 0 : 5;
       }))
     return;
