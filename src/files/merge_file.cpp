@@ -9,6 +9,7 @@
 
 #include "panels/text_store.h"
 #include "platform/display/display.h"
+#include "platform/display/image_block.h"
 #include "platform/files/files.h"
 #include "sprite/edit_screen.h"
 
@@ -53,7 +54,7 @@ void writeDataLine(std::int32_t value) {
 
 std::int16_t blockBytes(int width, int height) {
   const double bytesPerRow = std::floor((8 * width + 7) / 8.0);
-  return roundToInteger(bytesPerRow * height + 4.0);
+  return roundToInteger(bytesPerRow * height + static_cast<double>(ImageBlockHeader::size));
 }
 
 std::int16_t wordCount(int width, int height) { return roundToInteger(blockBytes(width, height) / 4.0); }
@@ -64,7 +65,7 @@ std::int16_t wordCount(const Selection& s) { return wordCount(s.right - s.left, 
 void saveMergeFile(const Selection& selection) {
   const int width = selection.right - selection.left;
   const int height = selection.bottom - selection.top;
-  std::vector<std::uint8_t> block(4 + static_cast<std::size_t>(width * height), 0);
+  std::vector<std::uint8_t> block(ImageBlockHeader::ofPixels(width, height).blockSize(), 0);
   captureBlock(previewLeft + selection.left, previewTop + selection.top, previewLeft - 1 + selection.right,
                previewTop - 1 + selection.bottom, block);
   const std::string name = promptForFileName(mergeLabel);
@@ -72,9 +73,8 @@ void saveMergeFile(const Selection& selection) {
 }
 
 void writeMergeFile(std::span<const std::uint8_t> imageBlock, std::string_view name) {
-  const int width = (imageBlock[0] | imageBlock[1] << 8) / 8;
-  const int height = imageBlock[2] | imageBlock[3] << 8;
-  const std::int16_t count = wordCount(width, height);
+  const ImageBlockHeader header = ImageBlockHeader::readFrom(imageBlock);
+  const std::int16_t count = wordCount(header.width(), header.height);
   // wordCount + 2 zero words, held as their bytes, the block from word 0 on; the
   // words 0..wordCount always cover the block.
   std::vector<std::uint8_t> captureBuffer(4 * static_cast<std::size_t>(count + 2), 0);

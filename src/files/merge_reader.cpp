@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "files/merge_file.h"
+#include "platform/display/image_block.h"
 
 namespace {
 
@@ -168,9 +169,9 @@ MergeFileContent readMergeFile(std::string_view text) {
                                              std::to_string(words) + " follow"};
   }
 
-  const auto header = static_cast<std::uint32_t>(values[1].number);
-  const int widthBits = static_cast<int>(header & 0xffff);
-  const int height = static_cast<int>(header >> 16);
+  const ImageBlockHeader header = ImageBlockHeader::ofWord(static_cast<std::uint32_t>(values[1].number));
+  const int widthBits = header.widthBits;
+  const int height = header.height;
   const int headerLine = values[1].line;
   if (widthBits % 8 != 0) {
     throw FormatError{headerLine, "the header's width of " + std::to_string(widthBits) +
@@ -184,7 +185,7 @@ MergeFileContent readMergeFile(std::string_view text) {
     throw FormatError{headerLine, "the header's " + sizeText(width, height) + " is larger than the editor's " +
                                       sizeText(largestSprite, largestSprite)};
   }
-  const std::size_t blockSize = 4 + static_cast<std::size_t>(width * height);
+  const std::size_t blockSize = header.blockSize();
   if (4 * static_cast<std::size_t>(words) < blockSize) {
     throw FormatError{content.countLine, "the count " + std::to_string(content.count) + " gives " +
                                              std::to_string(words) + " words, too few for the header's " +
@@ -194,7 +195,7 @@ MergeFileContent readMergeFile(std::string_view text) {
 
   content.sprite = SpriteCells(width, height);
   for (std::size_t i = 0; i < content.sprite.cells.size(); ++i) {
-    const std::size_t at = 4 + i;  // byte of the block
+    const std::size_t at = ImageBlockHeader::size + i;  // byte of the block
     const auto word = static_cast<std::uint32_t>(values[1 + at / 4].number);
     content.sprite.cells[i] = static_cast<std::uint8_t>(word >> (8 * (at % 4)));
   }

@@ -3,14 +3,12 @@
 
 #include <algorithm>
 
+#include "platform/display/image_block.h"
+
 std::vector<std::uint8_t> imageBlockOf(const SpriteCells& sprite) {
-  const unsigned bits = 8u * static_cast<unsigned>(sprite.width);
-  const auto height = static_cast<unsigned>(sprite.height);
-  std::vector<std::uint8_t> block(4 + sprite.cells.size());
-  block[0] = static_cast<std::uint8_t>(bits & 0xff);
-  block[1] = static_cast<std::uint8_t>(bits >> 8);
-  block[2] = static_cast<std::uint8_t>(height & 0xff);
-  block[3] = static_cast<std::uint8_t>(height >> 8);
-  std::copy(sprite.cells.begin(), sprite.cells.end(), block.begin() + 4);
+  const ImageBlockHeader header = ImageBlockHeader::ofPixels(sprite.width, sprite.height);
+  std::vector<std::uint8_t> block(header.blockSize());
+  header.writeTo(block);
+  std::copy(sprite.cells.begin(), sprite.cells.end(), block.begin() + ImageBlockHeader::size);
   return block;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/display/display.h"
 #include "platform/display/display_state.h"
+#include "platform/display/image_block.h"
 #include "platform/errors/errors.h"
 
 using display::state;
@@ -13,7 +14,6 @@ namespace {
 // The rectangle's visible part, corners in any order; empty when it lies off the screen.
 struct Block {
   int left, top, width, height;
-  std::size_t bytes() const { return 4 + static_cast<std::size_t>(width) * static_cast<std::size_t>(height); }
 };
 
 Block visibleBlock(int x1, int y1, int x2, int y2) {
@@ -23,20 +23,15 @@ Block visibleBlock(int x1, int y1, int x2, int y2) {
   return {left, top, right - left + 1, bottom - top + 1};
 }
 
-void putUint16(std::uint8_t* at, int value) {
-  at[0] = static_cast<std::uint8_t>(value & 0xff);
-  at[1] = static_cast<std::uint8_t>((value >> 8) & 0xff);
-}
-
 }  // namespace
 
 void captureBlock(int x1, int y1, int x2, int y2, std::span<std::uint8_t> buffer) {
   if (!display::graphicsShown()) return;
   const Block block = visibleBlock(x1, y1, x2, y2);
-  if (!runStep([&] { return block.bytes() <= buffer.size() ? 0 : 5; })) return;
-  putUint16(buffer.data(), 8 * block.width);
-  putUint16(buffer.data() + 2, block.height);
-  std::uint8_t* out = buffer.data() + 4;
+  const ImageBlockHeader header = ImageBlockHeader::ofPixels(block.width, block.height);
+  if (!runStep([&] { return header.blockSize() <= buffer.size() ? 0 : 5; })) return;
+  header.writeTo(buffer);
+  std::uint8_t* out = buffer.data() + ImageBlockHeader::size;
   for (int y = block.top; y < block.top + block.height; ++y, out += block.width)
     std::memcpy(out, display::pixelRow(y) + block.left, static_cast<std::size_t>(block.width));
 }

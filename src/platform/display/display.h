@@ -78,7 +78,7 @@ void printText(std::string_view text, bool endLine);
 void printNumber(std::int32_t value, bool endLine);
 
 // Copies the rectangle with corners (x1, y1)-(x2, y2), both included, into
-// `buffer` as an ImageBlock; 5 when it does not fit.
+// `buffer` as an ImageBlock (image_block.h); 5 when it does not fit.
 void captureBlock(int x1, int y1, int x2, int y2, std::span<std::uint8_t> buffer);
 
 // numberText, the text printNumber prints, is in platform/text/number_text.h.
