@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const SpriteCells& sprite = content.sprite;
-  require(sprite.width >= 1 && sprite.width <= largestSprite && sprite.height >= 1 && sprite.height <= largestSprite,
+  require(sprite.width >= 1 && sprite.width <= gridSize && sprite.height >= 1 && sprite.height <= gridSize,
           "a sprite outside 1..32 cells each way");
   require(sprite.cells.size() == static_cast<std::size_t>(sprite.width * sprite.height), "cells and size disagree");
   require(looksLikeMergeFile(text), "a merge file read that does not look like one");

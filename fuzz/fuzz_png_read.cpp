@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(false, "a PNG read once is refused the second time");
   }
 
-  if (picture.indexed && picture.width <= largestSprite && picture.height <= largestSprite) {
+  if (picture.indexed && picture.width <= gridSize && picture.height <= gridSize) {
     SpriteCells sprite(picture.width, picture.height);
     sprite.cells = picture.indices;
     const std::string png = pngOfSprite(sprite, defaultPalette(), 1, std::nullopt);

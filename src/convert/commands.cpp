@@ -129,9 +129,9 @@ SpriteCells cellsForEditor(const std::string& in, const SpriteOptions& options) 
                                     " pixels match no palette colour exactly (--nearest takes the nearest)"};
   }
   const SpriteCells sprite = options.selection ? cutOut(input.sprite, *options.selection, in) : input.sprite;
-  if (sprite.width > largestSprite || sprite.height > largestSprite) {
+  if (sprite.width > gridSize || sprite.height > gridSize) {
     throw ConvertFailure{in, 0, "the sprite of " + sizeText(sprite.width, sprite.height) +
-                                    " is larger than the editor's " + sizeText(largestSprite, largestSprite) +
+                                    " is larger than the editor's " + sizeText(gridSize, gridSize) +
                                     " (--selection takes a part)"};
   }
   return sprite;
@@ -250,8 +250,8 @@ std::string describeSprite(const std::string& in, const std::optional<std::strin
             ", " + std::to_string(input.png->bitDepth) + " bits)";
   }
   text += ", " + sizeText(sprite.width, sprite.height) + (input.format == SpriteFormat::png ? " pixels\n" : " cells\n");
-  if (sprite.width > largestSprite || sprite.height > largestSprite) {
-    text += "larger than the editor's " + sizeText(largestSprite, largestSprite) + "\n";
+  if (sprite.width > gridSize || sprite.height > gridSize) {
+    text += "larger than the editor's " + sizeText(gridSize, gridSize) + "\n";
   }
   text += attributesUsed(sprite) + "\n";
   if (input.png && input.png->indexed) {

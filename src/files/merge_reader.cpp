@@ -181,9 +181,9 @@ MergeFileContent readMergeFile(std::string_view text) {
   if (width == 0 || height == 0) {
     throw FormatError{headerLine, "the header gives an empty sprite of " + sizeText(width, height)};
   }
-  if (width > largestSprite || height > largestSprite) {
+  if (width > gridSize || height > gridSize) {
     throw FormatError{headerLine, "the header's " + sizeText(width, height) + " is larger than the editor's " +
-                                      sizeText(largestSprite, largestSprite)};
+                                      sizeText(gridSize, gridSize)};
   }
   const std::size_t blockSize = header.blockSize();
   if (4 * static_cast<std::size_t>(words) < blockSize) {

@@ -6,10 +6,11 @@
 #include <string_view>
 
 #include "platform/keyboard/keyboard.h"
+#include "sprite/grid_size.h"
 
 // A rectangle of grid cells, left and top inclusive, right and bottom exclusive.
 struct Selection {
-  std::int16_t left = 0, top = 0, right = 32, bottom = 32;
+  std::int16_t left = 0, top = 0, right = gridSize, bottom = gridSize;
 };
 
 void saveDialog();

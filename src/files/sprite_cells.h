@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-// The largest sprite the editor holds, in cells each way.
-constexpr int largestSprite = 32;
+#include "sprite/grid_size.h"
 
 struct SpriteCells {
   int width = 0, height = 0;

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-constexpr int gridSize = 32;
+#include "sprite/grid_size.h"
 
 // 32 x 32 cells, each an attribute 0..255; cell (x, y), x the column, stored row
 // after row. All 0 at start.
