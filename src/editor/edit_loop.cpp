@@ -84,15 +84,15 @@ const std::array<Binding, 24> bindings{{
      }},
     {keys::f2, always,
      [] {
-       sidePanel.helpPage = helpPages;
-       restartAt(1000);
+       restartHelpPages();
+       restartAt(textLabel::savePanels);
        saveDialog();
        showHelpPage();
      }},
     {keys::f3, always,
      [] {
-       sidePanel.helpPage = helpPages;
-       restartAt(1010);
+       restartHelpPages();
+       restartAt(textLabel::loadPanels);
        runLoadDialog();
        showHelpPage();
      }},

@@ -21,10 +21,6 @@ namespace {
 constexpr int fileNumber = 1;
 constexpr int nameRow = 12;
 
-// The placement panel's first line. It is sought before the panel is printed, so
-// that it is the placement panel even when a retried step moved the read cursor.
-constexpr int placementPanelLine = 132;
-
 // Where the sprite lands: columns left..right-1, rows top..bottom-1 of the grid.
 // Its extent is the sprite's width and height, cut to the grid's 32 when a file
 // claims more, so that it always lies inside the grid.
@@ -44,7 +40,9 @@ Placement movedBy(const KeyCode& key, Placement p) {
 
 // The placement panel and the moving outline; Return or Esc ends it where it is.
 Placement placeSprite(int width, int height) {
-  seekLine(placementPanelLine);
+  // Sought before it is printed, so that it is the placement panel even when a
+  // retried step moved the read cursor.
+  seekLine(textLine::placementPanel);
   printPanel();
   Placement place{0, 0, static_cast<std::int16_t>(std::min(width, gridSize)),
                   static_cast<std::int16_t>(std::min(height, gridSize))};

@@ -19,12 +19,6 @@ constexpr int fileNumber = 1;
 constexpr std::string_view mergeLabel = " BASIC MERGE";
 constexpr std::string_view dataKeyword = "DATA";
 
-// Where the merge file's fixed lines stand in the text store. They are taken from
-// these lines every time, so that a retried step (which shows a help page and so
-// moves the read cursor) cannot bring other texts into the file.
-constexpr int firstHeaderLine = 103;
-constexpr int headerLines = 11;
-constexpr int closingLine = 114;
 
 // A real value to an integer: to the nearest, halves to the even neighbour.
 std::int16_t roundToInteger(double value) {
@@ -81,10 +75,13 @@ void writeMergeFile(std::span<const std::uint8_t> imageBlock, std::string_view n
   std::copy(imageBlock.begin(), imageBlock.end(), captureBuffer.begin());
 
   openFile(name, fileNumber, FileMode::output);
-  for (int i = 0; i < headerLines; ++i) writeStoreLine(firstHeaderLine + i);
+  // The fixed lines are taken from their own lines of the text store every time, so
+  // that a retried step (which shows a help page and so moves the read cursor)
+  // cannot bring other texts into the file.
+  for (int i = 0; i < mergeHeaderLines; ++i) writeStoreLine(textLine::mergeHeader + i);
   writeDataLine(count);
   writeText(fileNumber, "", true);
   for (int k = 0; k <= count; ++k) writeDataLine(bufferWord(captureBuffer, k));
-  writeStoreLine(closingLine);
+  writeStoreLine(textLine::mergeClosing);
   closeFile(fileNumber);
 }

@@ -4,15 +4,8 @@
 #include "panels/text_store.h"
 #include "platform/display/display.h"
 
-namespace {
-
-constexpr int exitTextLabel = 3000;
-constexpr int exitTextLines = 11;
-
-}  // namespace
-
 void showExitScreen() {
   setTextMode();
-  restartAt(exitTextLabel);
+  restartAt(textLabel::exitText);
   for (int i = 0; i < exitTextLines; ++i) printText(readString(), true);
 }

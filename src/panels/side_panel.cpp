@@ -31,9 +31,11 @@ void showHelpPage() {
   ++sidePanel.helpPage;
 }
 
+void restartHelpPages() { sidePanel.helpPage = helpPages; }
+
 bool confirmQuit() {
-  sidePanel.helpPage = helpPages;
-  restartAt(1020);
+  restartHelpPages();
+  restartAt(textLabel::quitPanel);
   printPanel();
   waitForKeyPress();
   // The answering key is used up whatever it is.

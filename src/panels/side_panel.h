@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-constexpr int helpPages = 4;
+#include "panels/text_store.h"
 
 // The module's state; its default value is the state at program start.
 struct SidePanelState {
@@ -15,12 +15,15 @@ struct SidePanelState {
 extern SidePanelState sidePanel;
 
 constexpr int panelTopRow = 6;
-constexpr int panelRows = 17;
+constexpr int panelRows = panelLines;
 constexpr int panelColumn = 26;
-constexpr int panelWidth = 14;
+constexpr int panelWidth = panelLineLength;
 
 void printPanel();     // the next 17 lines of the text store, in the foreground attribute
 void showHelpPage();   // the next help page, in attribute 8
+// Makes the next help page shown page 1, for every reader that takes the text
+// store's cursor away from the help text.
+void restartHelpPages();
 bool confirmQuit();    // the quit panel and one answering key; true when confirmed
 
 void resetSidePanel(); // the state at program start

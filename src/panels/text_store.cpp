@@ -31,81 +31,91 @@ constexpr Line row(std::int16_t code, std::string_view message) {
 constexpr std::string_view blank14 = "              ";
 constexpr Line blank = text(blank14);
 
-// Table line n is element n - 1.
-constexpr std::array<Line, textStoreLines> table{{
-    // Help page 1 (line 1).
-    text("  Varnoke v1  "),
-    blank,
-    text(" Use cursors  "),
-    text(" to edit      "),
-    text(" sprite.      "),
-    blank,
-    text(" Use left-    "),
-    text(" shift to     "),
-    text(" plot.        "),
-    blank,
-    text(" Hold left-   "),
-    text(" shift and    "),
-    text(" use cursors  "),
-    text(" to draw      "),
-    text(" lines.       "),
-    blank,
-    text("1of4 F1=More.."),
-    // Help page 2 (line 18).
-    blank,
-    text(" Hold CTRL    "),
-    text(" and use      "),
-    text(" left & right "),
-    text(" cursors to   "),
-    text(" adjust color "),
-    text(" attribute.   "),
-    blank,
-    text(" Hold ALT     "),
-    text(" and use      "),
-    text(" cursors to   "),
-    text(" adjust       "),
-    text(" attribute    "),
-    text(" AND draw     "),
-    text(" lines.       "),
-    blank,
-    text("2of4 F1=More.."),
-    // Help page 3 (line 35).
-    blank,
-    text(" Use TAB to   "),
-    text(" adjust draw  "),
-    text(" attribute to "),
-    text(" attribute of "),
-    text(" current      "),
-    text(" cursor       "),
-    text(" position.    "),
-    blank,
-    text(" Hold right-  "),
-    text(" shift and    "),
-    text(" use cursors  "),
-    text(" to un-draw   "),
-    text(" lines.       "),
-    blank,
-    blank,
-    text("3of4 F1=More.."),
-    // Help page 4 (line 52).
-    blank,
-    text(" F2 Save.     "),
-    text(" F3 Load.     "),
-    text(" F5 Reset     "),
-    text(" F6 Reset-ink "),
-    text(" F7 Alt       "),
-    text("    direction "),
-    text(" ESC to quit. "),
-    blank,
-    blank,
-    text("  Varnoke v1  "),
-    text("     by       "),
-    text("  Rudovesko   "),
-    blank,
-    text(" January 1991 "),
-    blank,
-    text("4of4 F1=More.."),
-    // Label 1000: save panel 1 (line 69).
+using Panel = std::array<Line, panelLines>;
+
+// The four help pages, read from the start of the table.
+constexpr std::array<Panel, helpPages> helpText{{
+    {{
+        text("  Varnoke v1  "),
+        blank,
+        text(" Use cursors  "),
+        text(" to edit      "),
+        text(" sprite.      "),
+        blank,
+        text(" Use left-    "),
+        text(" shift to     "),
+        text(" plot.        "),
+        blank,
+        text(" Hold left-   "),
+        text(" shift and    "),
+        text(" use cursors  "),
+        text(" to draw      "),
+        text(" lines.       "),
+        blank,
+        text("1of4 F1=More.."),
+    }},
+    {{
+        blank,
+        text(" Hold CTRL    "),
+        text(" and use      "),
+        text(" left & right "),
+        text(" cursors to   "),
+        text(" adjust color "),
+        text(" attribute.   "),
+        blank,
+        text(" Hold ALT     "),
+        text(" and use      "),
+        text(" cursors to   "),
+        text(" adjust       "),
+        text(" attribute    "),
+        text(" AND draw     "),
+        text(" lines.       "),
+        blank,
+        text("2of4 F1=More.."),
+    }},
+    {{
+        blank,
+        text(" Use TAB to   "),
+        text(" adjust draw  "),
+        text(" attribute to "),
+        text(" attribute of "),
+        text(" current      "),
+        text(" cursor       "),
+        text(" position.    "),
+        blank,
+        text(" Hold right-  "),
+        text(" shift and    "),
+        text(" use cursors  "),
+        text(" to un-draw   "),
+        text(" lines.       "),
+        blank,
+        blank,
+        text("3of4 F1=More.."),
+    }},
+    {{
+        blank,
+        text(" F2 Save.     "),
+        text(" F3 Load.     "),
+        text(" F5 Reset     "),
+        text(" F6 Reset-ink "),
+        text(" F7 Alt       "),
+        text("    direction "),
+        text(" ESC to quit. "),
+        blank,
+        blank,
+        text("  Varnoke v1  "),
+        text("     by       "),
+        text("  Rudovesko   "),
+        blank,
+        text(" January 1991 "),
+        blank,
+        text("4of4 F1=More.."),
+    }},
+}};
+
+// Label 1000: the save dialog's area selection and format choice, the merge file's
+// header and closing line.
+constexpr Panel savePanel1{{
     blank,
     text("    save      "),
     blank,
@@ -123,7 +133,9 @@ constexpr std::array<Line, textStoreLines> table{{
     blank,
     blank,
     blank,
-    // Save panel 2 (line 86).
+}};
+
+constexpr Panel savePanel2{{
     blank,
     text("    save      "),
     blank,
@@ -141,7 +153,9 @@ constexpr std::array<Line, textStoreLines> table{{
     text(" or ESC.      "),
     blank,
     blank,
-    // Merge-file header (line 103) and closing line (line 114).
+}};
+
+constexpr std::array<Line, mergeHeaderLines> mergeHeader{{
     text(""),
     text("'*****************************************"),
     text("'* The data statements below have been   *"),
@@ -153,8 +167,12 @@ constexpr std::array<Line, textStoreLines> table{{
     text("'*****************************************"),
     text(""),
     text("' The first statement is a count of how many statements are to follow -1."),
-    text("'*****************************************"),
-    // Label 1010: load panel (line 115).
+}};
+
+constexpr Line mergeClosing = text("'*****************************************");
+
+// Label 1010: the load dialog's name and placement.
+constexpr Panel loadPanel{{
     blank,
     text("  load .SPR   "),
     blank,
@@ -172,7 +190,9 @@ constexpr std::array<Line, textStoreLines> table{{
     blank,
     blank,
     blank,
-    // Placement panel (line 132).
+}};
+
+constexpr Panel placementPanel{{
     blank,
     text("    load      "),
     blank,
@@ -190,7 +210,10 @@ constexpr std::array<Line, textStoreLines> table{{
     blank,
     blank,
     blank,
-    // Label 1020: quit panel (line 149).
+}};
+
+// Label 1020.
+constexpr Panel quitPanel{{
     blank,
     text("    quit      "),
     blank,
@@ -208,7 +231,10 @@ constexpr std::array<Line, textStoreLines> table{{
     text("  Rudovesko   "),
     blank,
     text(" January 1991 "),
-    // Label 2000: error panel (line 166).
+}};
+
+// Label 2000: the error panel, then the error table; "Internal error" is its last row.
+constexpr Panel errorPanel{{
     blank,
     text("error occured "),
     blank,
@@ -226,7 +252,9 @@ constexpr std::array<Line, textStoreLines> table{{
     blank,
     blank,
     blank,
-    // The error table (line 183); "Internal error" is its last row.
+}};
+
+constexpr std::array<Line, errorTableRows> errorTable{{
     row(52, "Bad file name or number"),
     row(53, "File not found"),
     row(54, "Bad file mode"),
@@ -247,7 +275,10 @@ constexpr std::array<Line, textStoreLines> table{{
     row(75, "Path/File access error"),
     row(76, "Path not found"),
     row(51, "Internal error"),
-    // Label 3000: the exit text (line 203), the last eleven lines.
+}};
+
+// Label 3000: the exit text, the last lines of the table.
+constexpr std::array<Line, exitTextLines> exitText{{
     text("VARNOKE version 1.00       Date last modified: 16FEB1991"),
     text("~~~~~~~~~~~~~~~~~~~~"),
     text("Programmer: Rudovesko"),
@@ -261,7 +292,34 @@ constexpr std::array<Line, textStoreLines> table{{
     text(""),
 }};
 
-// A line missing from the list above would be left with no items.
+using Table = std::array<Line, textStoreLines>;
+
+template <std::size_t lines>
+constexpr void place(Table& table, int firstLine, const std::array<Line, lines>& block) {
+  for (std::size_t i = 0; i < lines; ++i) table[static_cast<std::size_t>(firstLine - 1) + i] = block[i];
+}
+
+// Every block on its named line; table line n is element n - 1.
+constexpr Table makeTable() {
+  Table table{};
+  for (int page = 0; page < helpPages; ++page) {
+    place(table, textLine::helpPages + page * panelLines, helpText[static_cast<std::size_t>(page)]);
+  }
+  place(table, textLine::savePanel1, savePanel1);
+  place(table, textLine::savePanel2, savePanel2);
+  place(table, textLine::mergeHeader, mergeHeader);
+  table[textLine::mergeClosing - 1] = mergeClosing;
+  place(table, textLine::loadPanel, loadPanel);
+  place(table, textLine::placementPanel, placementPanel);
+  place(table, textLine::quitPanel, quitPanel);
+  place(table, textLine::errorPanel, errorPanel);
+  place(table, textLine::errorTable, errorTable);
+  place(table, textLine::exitText, exitText);
+  return table;
+}
+constexpr Table table = makeTable();
+
+// A line missing from a block above would be left with no items.
 constexpr bool everyLineHasItems() {
   for (const Line& line : table) {
     if (line.count < 1) return false;
@@ -275,7 +333,12 @@ struct Label {
   int line;
 };
 constexpr std::array<Label, 5> labels{{
-    {1000, 69}, {1010, 115}, {1020, 149}, {2000, 166}, {3000, 203}}};
+    {textLabel::savePanels, textLine::savePanel1},
+    {textLabel::loadPanels, textLine::loadPanel},
+    {textLabel::quitPanel, textLine::quitPanel},
+    {textLabel::errorPanel, textLine::errorPanel},
+    {textLabel::exitText, textLine::exitText},
+}};
 
 // BASIC's codes for reading past the data and for a text where a number is due.
 constexpr int outOfData = 4;

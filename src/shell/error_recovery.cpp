@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int errorPanelLabel = 2000;
 constexpr int failureBeeps = 3;
 constexpr int panelAttribute = 15;
 constexpr int codeRow = 17, codeColumn = 36;
@@ -55,8 +54,8 @@ PanelAnswer panelAnswerFor(const KeyCode& key) {
 ErrorAnswer editErrorHandler(int code) {
   soundFailureBeeps();
   readKey();  // a key typed ahead must not answer the panel
-  sidePanel.helpPage = helpPages;
-  restartAt(errorPanelLabel);
+  restartHelpPages();
+  restartAt(textLabel::errorPanel);
   setForeground(panelAttribute);
   printPanel();
   moveTextCursor(codeRow, codeColumn);
@@ -74,7 +73,7 @@ ErrorAnswer editErrorHandler(int code) {
       // moves the read cursor off the help text. Counting the pages afresh makes
       // the help page shown when it returns page 1 again, not the lines that
       // follow the dialog's.
-      sidePanel.helpPage = helpPages;
+      restartHelpPages();
       return ErrorAnswer::retry;
     case PanelAnswer::end:
     case PanelAnswer::none:

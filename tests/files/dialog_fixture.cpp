@@ -168,8 +168,8 @@ void helpAndRetryAtErrors() {
   // What the error panel leaves before a retry: its own panel read from label 2000,
   // then help page 1, so the read cursor stands behind the first help page.
   errorReplies.beforeRetry = [] {
-    sidePanel.helpPage = 4;
-    restartAt(2000);
+    restartHelpPages();
+    restartAt(textLabel::errorPanel);
     showHelpPage();
   };
 }
