@@ -13,19 +13,18 @@
 #include "convert/commands.h"
 #include "files/sprite_cells.h"
 #include "support/headless_test.h"
+#include "support/scratch_folder.h"
 
 class ConvertTest : public HeadlessTest {
  protected:
-  void SetUp() override;
-  void TearDown() override;
-
   std::string path(const std::string& name) const { return (directory_ / name).string(); }
-  void write(const std::string& name, const std::string& bytes) const;
-  void write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
-  std::string read(const std::string& name) const;
-  std::vector<std::string> names() const;  // sorted
+  void write(const std::string& name, const std::string& bytes) const { folder_.write(name, bytes); }
+  void write(const std::string& name, const std::vector<std::uint8_t>& bytes) const { folder_.write(name, bytes); }
+  std::string read(const std::string& name) const { return folder_.read(name).value_or(""); }
+  std::vector<std::string> names() const { return folder_.names(); }  // sorted
 
-  std::filesystem::path directory_;
+  ScratchFolder folder_{"convert"};
+  const std::filesystem::path directory_ = folder_.path();
 };
 
 // The text the subcommand fails with ("" when it succeeds), as the program shows it

@@ -22,6 +22,7 @@
 #include "support/counted_fault.h"
 #include "support/headless_test.h"
 #include "support/recorded_errors.h"
+#include "support/scratch_folder.h"
 #include "support/unprivileged.h"
 
 namespace fs = std::filesystem;
@@ -33,9 +34,6 @@ namespace {
 class FileServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "varnoke-files-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
     setFileRoot(dir.string());
     setFileFaultHook({});
     resetErrorRecording();
@@ -47,22 +45,10 @@ class FileServiceTest : public ::testing::Test {
     setFileFaultHook({});
     setErrorHandler(nullptr);
     setFileRoot(".");
-    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
-    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
-    }
-    fs::remove_all(dir);
   }
 
-  void put(const std::string& name, const std::string& bytes) {
-    fs::create_directories((dir / name).parent_path());
-    std::ofstream out(dir / name, std::ios::binary);
-    out << bytes;
-  }
-  std::string contents(const std::string& name) {
-    std::ifstream in(dir / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  void put(const std::string& name, const std::string& bytes) { folder.write(name, bytes); }
+  std::string contents(const std::string& name) { return folder.read(name).value_or(""); }
   std::set<std::string> entries(const fs::path& where) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(where)) names.insert(entry.path().filename().string());
@@ -77,7 +63,8 @@ class FileServiceTest : public ::testing::Test {
     closeFile(1);
   }
 
-  fs::path dir;
+  ScratchFolder folder{"files"};
+  const fs::path dir = folder.path();
 };
 
 // --- inputNumber ---------------------------------------------------------------

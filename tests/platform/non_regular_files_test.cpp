@@ -16,6 +16,7 @@
 #include "platform/files/files.h"
 #include "support/headless_test.h"
 #include "support/recorded_errors.h"
+#include "support/scratch_folder.h"
 #include "support/unprivileged.h"
 
 namespace fs = std::filesystem;
@@ -26,9 +27,6 @@ class NonRegularFiles : public HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    std::string pattern = (fs::temp_directory_path() / "varnoke-special-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
     setFileRoot(dir.string());
     raisedCodes.clear();
     setErrorHandler(recordAndResume);
@@ -39,27 +37,21 @@ class NonRegularFiles : public HeadlessTest {
     ::alarm(0);
     HeadlessTest::TearDown();
     setFileRoot(".");
-    std::error_code ignored;
-    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(dir, ignored);
   }
 
-  void put(const std::string& name, const std::string& bytes) {
-    std::ofstream out(dir / name, std::ios::binary);
-    out << bytes;
-  }
+  void put(const std::string& name, const std::string& bytes) { folder.write(name, bytes); }
   std::string contents(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   std::string contents(const char* name) { return contents(dir / name); }
   std::set<std::string> entries() {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
-    return names;
+    const std::vector<std::string> names = folder.names();
+    return {names.begin(), names.end()};
   }
 
-  fs::path dir;
+  ScratchFolder folder{"special"};
+  const fs::path dir = folder.path();
 };
 
 const FileMode everyMode[] = {FileMode::input, FileMode::output, FileMode::append, FileMode::random};

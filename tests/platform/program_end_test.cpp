@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <regex>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -16,8 +14,7 @@
 #include "program/program_end.h"
 #include "support/headless_test.h"
 #include "support/recorded_errors.h"
-
-namespace fs = std::filesystem;
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -155,10 +152,8 @@ TEST_F(ProgramEndTest, KeysStillInTheWindowsEventsDoNotAnswerThePrompt) {
 }
 
 TEST_F(ProgramEndTest, TheEndsCloseTheFiles) {
-  std::string pattern = (fs::temp_directory_path() / "varnoke-end-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path where = pattern;
-  setFileRoot(where.string());
+  const ScratchFolder folder("end");
+  setFileRoot(folder.path().string());
   setErrorHandler(recordAndResume);
 
   openFile("log", 1, FileMode::append);
@@ -174,10 +169,7 @@ TEST_F(ProgramEndTest, TheEndsCloseTheFiles) {
   EXPECT_EQ(exitStatusOf([] { endAfterError(0); }), 0);
   EXPECT_FALSE(fileIsOpen(1));
 
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(where)) names.insert(entry.path().filename().string());
-  EXPECT_EQ(names, std::set<std::string>{"LOG"});
-  fs::remove_all(where);
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"LOG"});
 }
 
 }  // namespace

@@ -2,10 +2,6 @@
 // terminal and files.
 #include "support/program_run.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <sstream>
 
@@ -14,18 +10,8 @@
 #include "platform/host/host.h"
 #include "shell/startup.h"
 
-void ProgramRun::SetUp() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "varnoke-shell-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  directory_ = pattern;
-  startAgain();
-}
+void ProgramRun::SetUp() { startAgain(); }
 
-void ProgramRun::TearDown() {
-  HeadlessTest::TearDown();
-  std::error_code ignored;
-  std::filesystem::remove_all(directory_, ignored);
-}
 
 void ProgramRun::startAgain() {
   host_ = HeadlessHost();
@@ -40,26 +26,6 @@ std::optional<int> ProgramRun::run(const Script& script) {
   } catch (const ScriptEnded&) {
     return std::nullopt;
   }
-}
-
-void ProgramRun::writeFile(const std::string& name, std::string_view bytes) {
-  std::ofstream out(directory_ / name, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::optional<std::string> ProgramRun::readFile(const std::string& name) const {
-  std::ifstream in(directory_ / name, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> ProgramRun::fileNames() const {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory_)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 void installFault(CountedFault& fault) {

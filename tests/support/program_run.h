@@ -13,13 +13,13 @@
 #include "platform/keyboard/keyboard.h"
 #include "support/counted_fault.h"
 #include "support/headless_test.h"
+#include "support/scratch_folder.h"
 #include "support/screen_text.h"
 #include "support/script.h"
 
 class ProgramRun : public HeadlessTest {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // Runs the program with the script; the exit status, or nothing when the script
   // ran out while the program was still looking for input.
@@ -27,11 +27,12 @@ class ProgramRun : public HeadlessTest {
   // Program state and host back to program start, keeping the directory's files.
   void startAgain();
 
-  void writeFile(const std::string& name, std::string_view bytes);
-  std::optional<std::string> readFile(const std::string& name) const;
-  std::vector<std::string> fileNames() const;  // sorted
+  void writeFile(const std::string& name, std::string_view bytes) { folder_.write(name, bytes); }
+  std::optional<std::string> readFile(const std::string& name) const { return folder_.read(name); }
+  std::vector<std::string> fileNames() const { return folder_.names(); }  // sorted
 
-  std::filesystem::path directory_;
+  ScratchFolder folder_{"shell"};
+  const std::filesystem::path directory_ = folder_.path();
 };
 
 // The start-up stage in force while the editor runs.
