@@ -48,49 +48,53 @@ class MergeFileTest : public DialogTest {
 // The lines after the header: the count, an empty line, the words.
 const std::vector<std::string> twoByTwoLines = {"DATA 2 ", "", "DATA 131088 ", "DATA 67305985 ", "DATA 0 "};
 
-TEST_F(MergeFileTest, WorkedExamplesByteForByte) {
-  struct ExampleCase {
-    const char* name;
-    std::vector<Cell> cells;
-    int left, top, right, bottom;
-    std::vector<std::string> lines;
-  };
-  const std::vector<ExampleCase> cases = {
-      {"2 x 2 at the corner", {{0, 0, 1}, {1, 0, 2}, {0, 1, 3}, {1, 1, 4}}, 0, 0, 2, 2, twoByTwoLines},
-      {"a negative word",
-       {{0, 0, 255}, {1, 0, 0}, {0, 1, 0}, {1, 1, 128}},
-       0,
-       0,
-       2,
-       2,
-       {"DATA 2 ", "", "DATA 131088 ", "DATA-2147483393 ", "DATA 0 "}},
-      {"1 x 1 of 200", {{20, 30, 200}}, 20, 30, 21, 31, {"DATA 1 ", "", "DATA 65544 ", "DATA 200 "}},
-      {"3 x 2 inside the grid",
-       {{4, 5, 1}, {5, 5, 2}, {6, 5, 3}, {4, 6, 4}, {5, 6, 5}, {6, 6, 6}},
-       4,
-       5,
-       7,
-       7,
-       {"DATA 2 ", "", "DATA 131096 ", "DATA 67305985 ", "DATA 1541 "}},
-      {"5 x 2 at the bottom right",
-       {{27, 30, 10}, {28, 30, 11}, {29, 30, 12}, {30, 30, 13}, {31, 30, 14},
-        {27, 31, 20}, {28, 31, 21}, {29, 31, 22}, {30, 31, 23}, {31, 31, 24}},
-       27,
-       30,
-       32,
-       32,
-       {"DATA 4 ", "", "DATA 131112 ", "DATA 218893066 ", "DATA 370480142 ", "DATA 6167 ", "DATA 0 "}},
-  };
-  for (const ExampleCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
-    paint(c.cells);
-    saveMerge(c.left, c.top, c.right, c.bottom, "EXAMPLE");
-    EXPECT_EQ(fileText("EXAMPLE"), mergeFileWith(c.lines));
-    EXPECT_TRUE(raisedCodes.empty());
-  }
+struct ExampleCase {
+  const char* name;
+  std::vector<Cell> cells;
+  int left, top, right, bottom;
+  std::vector<std::string> lines;
+};
+
+void PrintTo(const ExampleCase& c, std::ostream* os) { *os << c.name; }
+
+class WorkedExample : public MergeFileTest, public ::testing::WithParamInterface<ExampleCase> {};
+
+TEST_P(WorkedExample, ByteForByte) {
+  const ExampleCase& c = GetParam();
+  paint(c.cells);
+  saveMerge(c.left, c.top, c.right, c.bottom, "EXAMPLE");
+  EXPECT_EQ(fileText("EXAMPLE"), mergeFileWith(c.lines));
+  EXPECT_TRUE(raisedCodes.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    MergeFile, WorkedExample,
+    ::testing::Values(
+        ExampleCase{"2 x 2 at the corner", {{0, 0, 1}, {1, 0, 2}, {0, 1, 3}, {1, 1, 4}}, 0, 0, 2, 2, twoByTwoLines},
+        ExampleCase{"a negative word",
+                    {{0, 0, 255}, {1, 0, 0}, {0, 1, 0}, {1, 1, 128}},
+                    0,
+                    0,
+                    2,
+                    2,
+                    {"DATA 2 ", "", "DATA 131088 ", "DATA-2147483393 ", "DATA 0 "}},
+        ExampleCase{"1 x 1 of 200", {{20, 30, 200}}, 20, 30, 21, 31, {"DATA 1 ", "", "DATA 65544 ", "DATA 200 "}},
+        ExampleCase{"3 x 2 inside the grid",
+                    {{4, 5, 1}, {5, 5, 2}, {6, 5, 3}, {4, 6, 4}, {5, 6, 5}, {6, 6, 6}},
+                    4,
+                    5,
+                    7,
+                    7,
+                    {"DATA 2 ", "", "DATA 131096 ", "DATA 67305985 ", "DATA 1541 "}},
+        ExampleCase{"5 x 2 at the bottom right",
+                    {{27, 30, 10}, {28, 30, 11}, {29, 30, 12}, {30, 30, 13}, {31, 30, 14},
+                     {27, 31, 20}, {28, 31, 21}, {29, 31, 22}, {30, 31, 23}, {31, 31, 24}},
+                    27,
+                    30,
+                    32,
+                    32,
+                    {"DATA 4 ", "", "DATA 131112 ", "DATA 218893066 ", "DATA 370480142 ", "DATA 6167 ",
+                     "DATA 0 "}}));
 
 TEST_F(MergeFileTest, WholeGridGives257WordsAfterItsCount) {
   saveMerge(0, 0, 32, 32, "whole");
@@ -127,43 +131,48 @@ std::vector<std::int64_t> dataItems(const std::string& text) {
   return items;
 }
 
-TEST_F(MergeFileTest, BasicProgramReadsTheSpriteBack) {
-  struct Area {
-    int left, top, right, bottom;
-  };
-  for (const Area& a : {Area{0, 0, 32, 32}, Area{3, 9, 10, 14}, Area{31, 31, 32, 32}, Area{0, 17, 32, 18}}) {
-    SCOPED_TRACE(testing::Message() << a.left << "," << a.top << " - " << a.right << "," << a.bottom);
-    TearDown();
-    SetUp();
-    saveMerge(a.left, a.top, a.right, a.bottom, "SPRITE.BAS");
-    const std::vector<std::int64_t> items = dataItems(fileText("SPRITE.BAS"));
-    // READ n: DIM sprite(n) AS LONG: FOR i = 0 TO n: READ sprite(i): NEXT
-    ASSERT_FALSE(items.empty());
-    const std::int64_t n = items[0];
-    ASSERT_EQ(static_cast<std::int64_t>(items.size()), n + 2) << "the count promises n + 1 words";
-    std::vector<std::uint8_t> bytes;  // the array's memory, as PUT takes it
-    for (std::int64_t i = 1; i <= n + 1; ++i) {
-      const std::int64_t word = items[static_cast<std::size_t>(i)];
-      ASSERT_GE(word, INT32_MIN);
-      ASSERT_LE(word, INT32_MAX);
-      const auto bits = static_cast<std::uint32_t>(static_cast<std::int32_t>(word));
-      for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<std::uint8_t>(bits >> (8 * b)));
-    }
-    const int widthBits = bytes[0] | bytes[1] << 8;
-    const int height = bytes[2] | bytes[3] << 8;
-    ASSERT_EQ(widthBits % 8, 0);
-    const int width = widthBits / 8;
-    ASSERT_EQ(width, a.right - a.left);
-    ASSERT_EQ(height, a.bottom - a.top);
-    ASSERT_GE(bytes.size(), 4u + static_cast<std::size_t>(width * height));
-    for (int j = 0; j < height; ++j) {
-      for (int i = 0; i < width; ++i) {
-        ASSERT_EQ(bytes[static_cast<std::size_t>(4 + width * j + i)], editor.spriteGrid.at(a.left + i, a.top + j))
-            << "pixel (" << i << ", " << j << ")";
-      }
+struct Area {
+  int left, top, right, bottom;
+};
+
+void PrintTo(const Area& a, std::ostream* os) { *os << a.left << "," << a.top << " - " << a.right << "," << a.bottom; }
+
+class BasicProgram : public MergeFileTest, public ::testing::WithParamInterface<Area> {};
+
+TEST_P(BasicProgram, ReadsTheSpriteBack) {
+  const Area& a = GetParam();
+  saveMerge(a.left, a.top, a.right, a.bottom, "SPRITE.BAS");
+  const std::vector<std::int64_t> items = dataItems(fileText("SPRITE.BAS"));
+  // READ n: DIM sprite(n) AS LONG: FOR i = 0 TO n: READ sprite(i): NEXT
+  ASSERT_FALSE(items.empty());
+  const std::int64_t n = items[0];
+  ASSERT_EQ(static_cast<std::int64_t>(items.size()), n + 2) << "the count promises n + 1 words";
+  std::vector<std::uint8_t> bytes;  // the array's memory, as PUT takes it
+  for (std::int64_t i = 1; i <= n + 1; ++i) {
+    const std::int64_t word = items[static_cast<std::size_t>(i)];
+    ASSERT_GE(word, INT32_MIN);
+    ASSERT_LE(word, INT32_MAX);
+    const auto bits = static_cast<std::uint32_t>(static_cast<std::int32_t>(word));
+    for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<std::uint8_t>(bits >> (8 * b)));
+  }
+  const int widthBits = bytes[0] | bytes[1] << 8;
+  const int height = bytes[2] | bytes[3] << 8;
+  ASSERT_EQ(widthBits % 8, 0);
+  const int width = widthBits / 8;
+  ASSERT_EQ(width, a.right - a.left);
+  ASSERT_EQ(height, a.bottom - a.top);
+  ASSERT_GE(bytes.size(), 4u + static_cast<std::size_t>(width * height));
+  for (int j = 0; j < height; ++j) {
+    for (int i = 0; i < width; ++i) {
+      ASSERT_EQ(bytes[static_cast<std::size_t>(4 + width * j + i)], editor.spriteGrid.at(a.left + i, a.top + j))
+          << "pixel (" << i << ", " << j << ")";
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(MergeFile, BasicProgram,
+                         ::testing::Values(Area{0, 0, 32, 32}, Area{3, 9, 10, 14}, Area{31, 31, 32, 32},
+                                           Area{0, 17, 32, 18}));
 
 TEST_F(MergeFileTest, ReplacesAnExistingFileWholeAndSavesTheSameTwice) {
   writeRootFile("OLD", std::vector<std::uint8_t>(5000, 'x'));
@@ -182,44 +191,57 @@ TEST_F(MergeFileTest, EmptyNameIsRefusedAtTheOpen) {
   EXPECT_TRUE(filesInRoot().empty());
 }
 
+struct MergeFaultCase {
+  FileOperation operation;
+  int which;     // the n-th operation of that kind fails once,
+  bool fromEnd;  // or the n-th before the last write (0: the last)
+};
+
+void PrintTo(const MergeFaultCase& c, std::ostream* os) {
+  *os << (c.operation == FileOperation::open ? "open " : "write ") << c.which << (c.fromEnd ? " before the last" : "");
+}
+
+class RetriedMergeStep : public MergeFileTest, public ::testing::WithParamInterface<MergeFaultCase> {};
+
 // A step that fails once and is retried after the error panel showed a help page:
 // the file is still the one an undisturbed save writes, header and closing line
 // included.
-TEST_F(MergeFileTest, RetriedStepKeepsTheHeaderAndClosingLines) {
-  const Script save = Script().key(keys::f2).narrowTo(0, 0, 2, 2).key(keys::enter).key(keys::f5).line("R");
-  const std::vector<Cell> cells = {{0, 0, 1}, {1, 0, 2}, {0, 1, 3}, {1, 1, 4}};
+TEST_P(RetriedMergeStep, KeepsTheHeaderAndClosingLines) {
+  const auto save = [](std::string_view name) {
+    return Script().key(keys::f2).narrowTo(0, 0, 2, 2).key(keys::enter).key(keys::f5).line(name);
+  };
+  paint({{0, 0, 1}, {1, 0, 2}, {0, 1, 3}, {1, 1, 4}});
 
   // How many writes an undisturbed save makes.
   int writes = 0;
-  paint(cells);
   setFileFaultHook([&](FileOperation op, std::string_view) {
     if (op == FileOperation::write) ++writes;
     return 0;
   });
-  run(save);
-  ASSERT_EQ(fileText("R"), mergeFileWith(twoByTwoLines));
-  ASSERT_GE(writes, 1);
+  run(save("U"));
+  ASSERT_EQ(fileText("U"), mergeFileWith(twoByTwoLines));
+  ASSERT_TRUE(raisedCodes.empty());
 
-  struct FaultCase {
-    FileOperation operation;
-    int which;  // the n-th operation of that kind fails once
-  };
-  std::vector<FaultCase> cases = {{FileOperation::open, 1}};
-  for (int w : {1, 2, 6, 11, 12, 13, 14, writes - 1, writes}) {
-    if (w >= 1 && w <= writes) cases.push_back({FileOperation::write, w});
+  const MergeFaultCase& c = GetParam();
+  const int which = c.fromEnd ? writes - c.which : c.which;
+  ASSERT_GE(which, 1);
+  if (c.operation == FileOperation::write) {
+    ASSERT_LE(which, writes);
   }
-  for (const FaultCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << (c.operation == FileOperation::open ? "open " : "write ") << c.which);
-    TearDown();
-    SetUp();
-    paint(cells);
-    helpAndRetryAtErrors();
-    CountedFault fault{c.operation, c.which, 61};
-    setFileFaultHook(faultAt(fault));
-    run(save);
-    EXPECT_EQ(raisedCodes, std::vector<int>{61});
-    EXPECT_EQ(fileText("R"), mergeFileWith(twoByTwoLines));
-  }
+  helpAndRetryAtErrors();
+  CountedFault fault{c.operation, which, 61};
+  setFileFaultHook(faultAt(fault));
+  run(save("R"));
+  EXPECT_EQ(raisedCodes, std::vector<int>{61});
+  EXPECT_EQ(fileText("R"), mergeFileWith(twoByTwoLines));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    MergeFile, RetriedMergeStep,
+    ::testing::Values(MergeFaultCase{FileOperation::open, 1, false}, MergeFaultCase{FileOperation::write, 1, false},
+                      MergeFaultCase{FileOperation::write, 2, false}, MergeFaultCase{FileOperation::write, 6, false},
+                      MergeFaultCase{FileOperation::write, 11, false}, MergeFaultCase{FileOperation::write, 12, false},
+                      MergeFaultCase{FileOperation::write, 13, false}, MergeFaultCase{FileOperation::write, 14, false},
+                      MergeFaultCase{FileOperation::write, 1, true}, MergeFaultCase{FileOperation::write, 0, true}));
 
 }  // namespace

@@ -30,38 +30,41 @@ class SprFileTest : public DialogTest {
   }
 };
 
-TEST_F(SprFileTest, SelectionIsWrittenColumnByColumn) {
-  struct SprCase {
-    const char* name;
-    std::vector<Cell> cells;
-    int left, top, right, bottom;
-    std::vector<std::uint8_t> bytes;
-  };
-  const std::vector<SprCase> cases = {
-      {"2 x 2 at the corner", {{0, 0, 1}, {1, 0, 2}, {0, 1, 3}, {1, 1, 4}}, 0, 0, 2, 2, {2, 2, 1, 3, 2, 4}},
-      {"1 x 1", {{13, 17, 99}}, 13, 17, 14, 18, {1, 1, 99}},
-      {"2 x 3 inside the grid",
-       {{8, 9, 1}, {9, 9, 2}, {8, 10, 3}, {9, 10, 4}, {8, 11, 5}, {9, 11, 6}},
-       8,
-       9,
-       10,
-       12,
-       {2, 3, 1, 3, 5, 2, 4, 6}},
-      {"line feed, carriage return and end-of-file bytes", {{5, 20, 10}, {6, 20, 13}, {7, 20, 26}}, 5, 20, 8, 21,
-       {3, 1, 10, 13, 26}},
-      {"a column at the right edge", {{31, 0, 26}, {31, 1, 10}, {31, 2, 13}, {31, 3, 255}, {31, 4, 0}}, 31, 0, 32, 5,
-       {1, 5, 26, 10, 13, 255, 0}},
-  };
-  for (const SprCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
-    paint(c.cells);
-    saveSpr(c.left, c.top, c.right, c.bottom, "CASE");
-    EXPECT_EQ(fileBytes("CASE.SPR"), c.bytes);
-    EXPECT_TRUE(raisedCodes.empty());
-  }
+struct SprCase {
+  const char* name;
+  std::vector<Cell> cells;
+  int left, top, right, bottom;
+  std::vector<std::uint8_t> bytes;
+};
+
+void PrintTo(const SprCase& c, std::ostream* os) { *os << c.name; }
+
+class SprSelection : public SprFileTest, public ::testing::WithParamInterface<SprCase> {};
+
+TEST_P(SprSelection, IsWrittenColumnByColumn) {
+  const SprCase& c = GetParam();
+  paint(c.cells);
+  saveSpr(c.left, c.top, c.right, c.bottom, "CASE");
+  EXPECT_EQ(fileBytes("CASE.SPR"), c.bytes);
+  EXPECT_TRUE(raisedCodes.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    SprFile, SprSelection,
+    ::testing::Values(
+        SprCase{"2 x 2 at the corner", {{0, 0, 1}, {1, 0, 2}, {0, 1, 3}, {1, 1, 4}}, 0, 0, 2, 2, {2, 2, 1, 3, 2, 4}},
+        SprCase{"1 x 1", {{13, 17, 99}}, 13, 17, 14, 18, {1, 1, 99}},
+        SprCase{"2 x 3 inside the grid",
+                {{8, 9, 1}, {9, 9, 2}, {8, 10, 3}, {9, 10, 4}, {8, 11, 5}, {9, 11, 6}},
+                8,
+                9,
+                10,
+                12,
+                {2, 3, 1, 3, 5, 2, 4, 6}},
+        SprCase{"line feed, carriage return and end-of-file bytes", {{5, 20, 10}, {6, 20, 13}, {7, 20, 26}}, 5, 20, 8,
+                21, {3, 1, 10, 13, 26}},
+        SprCase{"a column at the right edge", {{31, 0, 26}, {31, 1, 10}, {31, 2, 13}, {31, 3, 255}, {31, 4, 0}}, 31,
+                0, 32, 5, {1, 5, 26, 10, 13, 255, 0}}));
 
 TEST_F(SprFileTest, WholeGridIs1026BytesAndLoadsBackWithoutPlacement) {
   const SpriteGrid saved = editor.spriteGrid;
@@ -95,54 +98,55 @@ TEST_F(SprFileTest, SpriteSavedAwayFromTheCornerLoadsAtTheCorner) {
   EXPECT_TRUE(raisedCodes.empty());
 }
 
-TEST_F(SprFileTest, SaveUsesTheNameRule) {
-  struct NameCase {
-    std::string typed, opens, doesNotOpen;
-  };
-  const std::vector<NameCase> cases = {
-      {"FROG", "FROG.SPR", "FROG"},
-      {"FROG.", "FROG.", "FROG.SPR"},
-      {"FROG.PIC", "FROG.PIC", "FROG.SPR"},
-  };
-  for (const NameCase& c : cases) {
-    SCOPED_TRACE(c.typed);
-    TearDown();
-    SetUp();
-    saveSpr(0, 0, 1, 1, c.typed);
-    EXPECT_TRUE(raisedCodes.empty());
-    EXPECT_EQ(filesInRoot().size(), 1u);
-    EXPECT_TRUE(opens(c.opens));
-    EXPECT_FALSE(opens(c.doesNotOpen));
-  }
+struct SaveNameCase {
+  std::string typed, opens, doesNotOpen;
+};
+
+void PrintTo(const SaveNameCase& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
+
+class SaveName : public SprFileTest, public ::testing::WithParamInterface<SaveNameCase> {};
+
+TEST_P(SaveName, FollowsTheNameRule) {
+  const SaveNameCase& c = GetParam();
+  saveSpr(0, 0, 1, 1, c.typed);
+  EXPECT_TRUE(raisedCodes.empty());
+  EXPECT_EQ(filesInRoot().size(), 1u);
+  EXPECT_TRUE(opens(c.opens));
+  EXPECT_FALSE(opens(c.doesNotOpen));
 }
 
-TEST_F(SprFileTest, LoadUsesTheNameRule) {
-  struct NameCase {
-    std::string stored, typed;
-    bool loads;
-  };
-  const std::vector<NameCase> cases = {
-      {"FROG.SPR", "frog", true},
-      {"FROG.", "FROG.", true},
-      {"FROG.PIC", "frog.pic", true},
-      {"FROG.SPR", "FROG.", false},
-      {"FROG.SPR", "FROG.PIC", false},
-  };
-  for (const NameCase& c : cases) {
-    SCOPED_TRACE(c.typed);
-    TearDown();
-    SetUp();
-    makeFile(c.stored, {32, 32});  // a whole-grid sprite whose cells read as 0
-    run(Script().key(keys::f3).line(c.typed));
-    if (c.loads) {
-      EXPECT_TRUE(raisedCodes.empty());
-      EXPECT_EQ(editor.spriteGrid.cells, SpriteGrid{}.cells);
-    } else {
-      EXPECT_EQ(raisedCodes, std::vector<int>{53});
-      EXPECT_EQ(editor.spriteGrid.at(1, 0), patternAt(1, 0));
-    }
-    EXPECT_EQ(filesInRoot().size(), 1u);  // no file made under the typed name
+INSTANTIATE_TEST_SUITE_P(SprFile, SaveName,
+                         ::testing::Values(SaveNameCase{"FROG", "FROG.SPR", "FROG"},
+                                           SaveNameCase{"FROG.", "FROG.", "FROG.SPR"},
+                                           SaveNameCase{"FROG.PIC", "FROG.PIC", "FROG.SPR"}));
+
+struct LoadNameCase {
+  std::string stored, typed;
+  bool loads;
+};
+
+void PrintTo(const LoadNameCase& c, std::ostream* os) { *os << '"' << c.typed << "\" for " << c.stored; }
+
+class LoadName : public SprFileTest, public ::testing::WithParamInterface<LoadNameCase> {};
+
+TEST_P(LoadName, FollowsTheNameRule) {
+  const LoadNameCase& c = GetParam();
+  makeFile(c.stored, {32, 32});  // a whole-grid sprite whose cells read as 0
+  run(Script().key(keys::f3).line(c.typed));
+  if (c.loads) {
+    EXPECT_TRUE(raisedCodes.empty());
+    EXPECT_EQ(editor.spriteGrid.cells, SpriteGrid{}.cells);
+  } else {
+    EXPECT_EQ(raisedCodes, std::vector<int>{53});
+    EXPECT_EQ(editor.spriteGrid.at(1, 0), patternAt(1, 0));
   }
+  EXPECT_EQ(filesInRoot().size(), 1u);  // no file made under the typed name
 }
+
+INSTANTIATE_TEST_SUITE_P(SprFile, LoadName,
+                         ::testing::Values(LoadNameCase{"FROG.SPR", "frog", true}, LoadNameCase{"FROG.", "FROG.", true},
+                                           LoadNameCase{"FROG.PIC", "frog.pic", true},
+                                           LoadNameCase{"FROG.SPR", "FROG.", false},
+                                           LoadNameCase{"FROG.SPR", "FROG.PIC", false}));
 
 }  // namespace
