@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -30,9 +29,6 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
 
 void DialogTest::SetUp() {
   HeadlessTest::SetUp();
-  char pattern[] = "/tmp/varnoke-files-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  root_ = pattern;
   setFileRoot(root_.string());
   stopAtErrors();
   setEditTimeErrorHandler(&recordAndReply);
@@ -40,12 +36,6 @@ void DialogTest::SetUp() {
   for (int x = 0; x < gridSize; ++x) {
     for (int y = 0; y < gridSize; ++y) editor.spriteGrid.at(x, y) = static_cast<std::int16_t>(patternAt(x, y));
   }
-}
-
-void DialogTest::TearDown() {
-  HeadlessTest::TearDown();
-  std::error_code ignored;
-  fs::remove_all(root_, ignored);
 }
 
 void DialogTest::paint(const std::vector<Cell>& cells) {
@@ -62,12 +52,7 @@ void DialogTest::run(const Script& script) {
   }
 }
 
-std::vector<std::string> DialogTest::filesInRoot() const {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(root_)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+std::vector<std::string> DialogTest::filesInRoot() const { return folder_.names(); }
 
 std::vector<std::uint8_t> DialogTest::fileBytes(std::string_view name) const {
   for (const auto& entry : fs::directory_iterator(root_)) {
@@ -82,15 +67,6 @@ std::vector<std::uint8_t> DialogTest::fileBytes(std::string_view name) const {
 std::string DialogTest::fileText(std::string_view name) const {
   const std::vector<std::uint8_t> bytes = fileBytes(name);
   return {bytes.begin(), bytes.end()};
-}
-
-void DialogTest::writeRootFile(std::string_view name, const std::vector<std::uint8_t>& bytes) const {
-  std::ofstream out(root_ / std::string(name), std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-void DialogTest::writeRootFile(std::string_view name, std::string_view bytes) const {
-  writeRootFile(name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
 bool DialogTest::opens(std::string_view name) {

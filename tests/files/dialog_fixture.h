@@ -16,6 +16,7 @@
 #include "support/headless_test.h"
 #include "support/merge_file_text.h"
 #include "support/recorded_errors.h"
+#include "support/scratch_folder.h"
 #include "support/screen_text.h"
 #include "support/script.h"
 
@@ -31,7 +32,6 @@ class DialogTest : public HeadlessTest {
 
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   static void paint(const std::vector<Cell>& cells);
 
@@ -43,8 +43,8 @@ class DialogTest : public HeadlessTest {
   std::vector<std::string> filesInRoot() const;
   std::vector<std::uint8_t> fileBytes(std::string_view name) const;
   std::string fileText(std::string_view name) const;
-  void writeRootFile(std::string_view name, const std::vector<std::uint8_t>& bytes) const;
-  void writeRootFile(std::string_view name, std::string_view bytes) const;
+  void writeRootFile(std::string_view name, const std::vector<std::uint8_t>& bytes) const { folder_.write(name, bytes); }
+  void writeRootFile(std::string_view name, std::string_view bytes) const { folder_.write(name, bytes); }
   // True when the file service opens `name` for input.
   bool opens(std::string_view name);
 
@@ -55,7 +55,8 @@ class DialogTest : public HeadlessTest {
   static ::testing::AssertionResult gridLinesShowOutline(int x1, int y1, int x2, int y2);
   static ::testing::AssertionResult gridLinesShowNoOutline();
 
-  std::filesystem::path root_;
+  ScratchFolder folder_{"files"};
+  const std::filesystem::path root_ = folder_.path();
 };
 
 // The lines of `text` without their CR LF ends.
