@@ -37,8 +37,8 @@ class EditorIdentityTest : public DialogTest {
 
 TEST_F(EditorIdentityTest, ConverterFilesAreTheSaveDialogsForTheSameCells) {
   paint({{left, top, 255}, {right - 1, bottom - 1, 128}, {left + 1, top, 10}, {left + 2, top, 13}, {left + 3, top, 26}});
-  run(Script().key(keys::f2).narrowTo(left, top, right, bottom).key(keys::enter).key(keys::f6).line("id"));
-  run(Script().key(keys::f2).narrowTo(left, top, right, bottom).key(keys::enter).key(keys::f5).line("id.bas"));
+  run(Script().save(keys::f6, "id", left, top, right, bottom));
+  run(Script().save(keys::f5, "id.bas", left, top, right, bottom));
   ASSERT_TRUE(raisedCodes.empty());
   const std::string editorSpr = fileText("ID.SPR");
   const std::string editorMerge = fileText("ID.BAS");
@@ -99,8 +99,8 @@ TEST_F(EditorIdentityTest, WholeProgramSaveAsPngMatchesThePreviewPixelForPixel) 
   writeRootFile("PALETTE", "77 63\r\n84,4128768\r\n88 " + std::to_string(10 + 256 * 20 + 65536 * 30) + "\r\n");
   constexpr int l = 3, t = 5, r = 12, b = 9;
   host_.setScript(Script()
-                      .key(keys::f2).narrowTo(l, t, r, b).key(keys::enter).key(keys::f6).line("art")
-                      .key(keys::f2).narrowTo(l, t, r, b).key(keys::enter).key(keys::f5).line("art.bas")
+                      .save(keys::f6, "art", l, t, r, b)
+                      .save(keys::f5, "art.bas", l, t, r, b)
                       .steps());
   try {
     runProgram();

@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
     LoadDialog, Dialogs,
     ::testing::Values(
         DialogCase{"load with placement", Script().key(keys::f3).line("small").key(keys::right, 5).key(keys::enter)},
-        DialogCase{"save", Script().key(keys::f2).key(keys::right).key(keys::enter).key(keys::f6).line("out")}));
+        DialogCase{"save", Script().save(keys::f6, "out", 1, 0, 32, 32)}));
 
 struct LoadFaultCase {
   const char* name;

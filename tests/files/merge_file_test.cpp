@@ -41,7 +41,7 @@ TEST(MergeFileSizes, BlockBytesAndWordCountRoundHalvesToEven) {
 class MergeFileTest : public DialogTest {
  protected:
   void saveMerge(int left, int top, int right, int bottom, std::string_view name) {
-    run(Script().key(keys::f2).narrowTo(left, top, right, bottom).key(keys::enter).key(keys::f5).line(name));
+    run(Script().save(keys::f5, name, left, top, right, bottom));
   }
 };
 
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(MergeFile, BasicProgram,
 TEST_F(MergeFileTest, ReplacesAnExistingFileWholeAndSavesTheSameTwice) {
   writeRootFile("OLD", std::vector<std::uint8_t>(5000, 'x'));
   paint({{0, 0, 1}, {1, 0, 2}, {0, 1, 3}, {1, 1, 4}});
-  const Script save = Script().key(keys::f2).narrowTo(0, 0, 2, 2).key(keys::enter).key(keys::f5).line("old");
+  const Script save = Script().save(keys::f5, "old", 0, 0, 2, 2);
   Script twice = save;
   twice.then(save);
   run(twice);
@@ -186,7 +186,7 @@ TEST_F(MergeFileTest, ReplacesAnExistingFileWholeAndSavesTheSameTwice) {
 }
 
 TEST_F(MergeFileTest, EmptyNameIsRefusedAtTheOpen) {
-  run(Script().key(keys::f2).key(keys::enter).key(keys::f5).key(keys::enter));
+  run(Script().save(keys::f5, ""));
   EXPECT_EQ(raisedCodes, std::vector<int>{52});
   EXPECT_TRUE(filesInRoot().empty());
 }
@@ -208,7 +208,7 @@ class RetriedMergeStep : public MergeFileTest, public ::testing::WithParamInterf
 // included.
 TEST_P(RetriedMergeStep, KeepsTheHeaderAndClosingLines) {
   const auto save = [](std::string_view name) {
-    return Script().key(keys::f2).narrowTo(0, 0, 2, 2).key(keys::enter).key(keys::f5).line(name);
+    return Script().save(keys::f5, name, 0, 0, 2, 2);
   };
   paint({{0, 0, 1}, {1, 0, 2}, {0, 1, 3}, {1, 1, 4}});
 

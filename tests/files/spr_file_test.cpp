@@ -20,7 +20,7 @@ TEST(SprFileName, AddsTheExtensionOnlyWhenThereIsNoPointAnywhere) {
 class SprFileTest : public DialogTest {
  protected:
   void saveSpr(int left, int top, int right, int bottom, std::string_view name) {
-    run(Script().key(keys::f2).narrowTo(left, top, right, bottom).key(keys::enter).key(keys::f6).line(name));
+    run(Script().save(keys::f6, name, left, top, right, bottom));
   }
   // A file made through the file service, so that it has the name the service gives it.
   void makeFile(std::string_view name, const std::vector<std::uint8_t>& bytes) {

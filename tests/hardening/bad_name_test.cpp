@@ -51,7 +51,7 @@ TEST_P(RefusedSaveName, ShowsTheErrorPanelAndCreatesNothing) {
   const RefusedName& c = GetParam();
   std::filesystem::create_directory(directory_ / "SUB");
   writeFile("EARLIER", "kept\r\n");
-  EXPECT_EQ(run(saveScript(keys::f5, c.typed).idle()), std::nullopt);
+  EXPECT_EQ(run(Script().save(keys::f5, c.typed).idle()), std::nullopt);
   EXPECT_TRUE(showsErrorPanel(c.code, c.message));
   EXPECT_EQ(fileNames(), (std::vector<std::string>{"EARLIER", "SUB"}));
   EXPECT_TRUE(std::filesystem::is_empty(directory_ / "SUB"));
@@ -71,7 +71,7 @@ using SaveName = HardeningRun;
 TEST_F(SaveName, TwoHundredFiftyFiveCharactersSaveUnderTheir83Form) {
   std::string typed;
   for (int i = 0; i < 255; ++i) typed += static_cast<char>('a' + i % 26);
-  EXPECT_EQ(run(saveScript(keys::f5, typed, 0, 0, 1, 1)), std::nullopt);
+  EXPECT_EQ(run(Script().save(keys::f5, typed, 0, 0, 1, 1)), std::nullopt);
   EXPECT_EQ(host_.beeps, 0);
   EXPECT_EQ(fileNames(), std::vector<std::string>{"ABCDEFGH.IJK"});
 }
@@ -80,7 +80,7 @@ TEST_F(SaveName, TwoHundredFiftyFiveCharactersSaveUnderTheir83Form) {
 // before the point is cut to 8.
 TEST_F(SaveName, TwoHundredFiftyFiveCharactersAsAnSprFile) {
   const std::string typed(255, 'Z');
-  EXPECT_EQ(run(saveScript(keys::f6, typed, 0, 0, 1, 1)), std::nullopt);
+  EXPECT_EQ(run(Script().save(keys::f6, typed, 0, 0, 1, 1)), std::nullopt);
   EXPECT_EQ(host_.beeps, 0);
   EXPECT_EQ(fileNames(), std::vector<std::string>{"ZZZZZZZZ.SPR"});
   EXPECT_EQ(readFile("ZZZZZZZZ.SPR"), (std::string{1, 1, static_cast<char>(startPattern(0, 0))}));
@@ -93,14 +93,14 @@ TEST_F(SaveName, TwoHundredFiftyFiveCharactersAsAnSprFile) {
 TEST_F(SaveName, NonAsciiCharactersStayAsTyped) {
   const std::string typed = "fr\xb0g\xe1.spr";
   const std::string onDisk = "FR\xe2\x96\x91G\xc3\x9f.SPR";
-  EXPECT_EQ(run(saveScript(keys::f6, typed, 0, 0, 1, 1).then(loadScript("FR\xb0G\xe1.SPR")).key(keys::enter)),
+  EXPECT_EQ(run(Script().save(keys::f6, typed, 0, 0, 1, 1).then(loadScript("FR\xb0G\xe1.SPR")).key(keys::enter)),
             std::nullopt);
   EXPECT_EQ(host_.beeps, 0);
   EXPECT_EQ(fileNames(), std::vector<std::string>{onDisk});
   EXPECT_EQ(readFile(onDisk), (std::string{1, 1, static_cast<char>(startPattern(0, 0))}));
 
   startOver();
-  EXPECT_EQ(run(saveScript(keys::f5, "a\x82" "b").idle()), std::nullopt);
+  EXPECT_EQ(run(Script().save(keys::f5, "a\x82" "b").idle()), std::nullopt);
   EXPECT_EQ(host_.beeps, 0);
   EXPECT_EQ(fileNames(), (std::vector<std::string>{"A\xc3\xa9" "B", onDisk}));
 }
@@ -124,7 +124,7 @@ TEST_F(SaveName, NamesOnDiskAreFoundByTheirCharacters) {
 TEST_F(SaveName, ReadOnlyFileIsRefusedAndKept) {
   writeFile("LOCKED.BAS", "kept\r\n");
   ::chmod((directory_ / "LOCKED.BAS").c_str(), 0444);
-  EXPECT_EQ(run(saveScript(keys::f5, "locked.bas").idle()), std::nullopt);
+  EXPECT_EQ(run(Script().save(keys::f5, "locked.bas").idle()), std::nullopt);
   EXPECT_TRUE(showsErrorPanel(75, "Path/File access error"));
   EXPECT_EQ(fileNames(), std::vector<std::string>{"LOCKED.BAS"});
   EXPECT_EQ(readFile("LOCKED.BAS"), "kept\r\n");

@@ -35,7 +35,7 @@ const SaveFormat saveFormats[] = {
 
 class SaveFault : public HardeningRun, public ::testing::WithParamInterface<SaveFormat> {
  protected:
-  Script save() const { return saveScript(GetParam().key, GetParam().typed, selLeft, selTop, selRight, selBottom); }
+  Script save() const { return Script().save(GetParam().key, GetParam().typed, selLeft, selTop, selRight, selBottom); }
 
   // The file an undisturbed save writes over the earlier one, and how many writes
   // it takes.

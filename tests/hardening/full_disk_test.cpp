@@ -70,7 +70,7 @@ class FullDisk : public HardeningRun {
 
 TEST_F(FullDisk, SaveRaises61AndLeavesTheEarlierFile) {
   fillDisk();
-  const Script save = saveScript(keys::f5, "disk/sprite.bas");
+  const Script save = Script().save(keys::f5, "disk/sprite.bas");
 
   EXPECT_EQ(run(Script(save).idle()), std::nullopt);
   EXPECT_TRUE(showsErrorPanel(61, "Disk full"));
@@ -99,7 +99,7 @@ TEST_F(FullDisk, SprSaveRaises61AndLeavesTheEarlierFile) {
     earlier << earlierContent;
   }
   fillDisk();
-  EXPECT_EQ(run(saveScript(keys::f6, "disk\\sprite").idle().key(keys::enter)), std::nullopt);
+  EXPECT_EQ(run(Script().save(keys::f6, "disk\\sprite").idle().key(keys::enter)), std::nullopt);
   EXPECT_EQ(host_.beeps, 3);
   EXPECT_TRUE(backInEditMode());
   std::ifstream earlier(disk_ / "SPRITE.SPR", std::ios::binary);

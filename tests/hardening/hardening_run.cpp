@@ -30,9 +30,6 @@ std::vector<int> patternGrid() {
   return cells;
 }
 
-Script saveScript(const KeyCode& format, std::string_view name, int left, int top, int right, int bottom) {
-  return Script().key(keys::f2).narrowTo(left, top, right, bottom).key(keys::enter).key(format).line(name);
-}
 
 Script loadScript(std::string_view name) { return Script().key(keys::f3).line(name); }
 

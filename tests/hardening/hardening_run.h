@@ -21,10 +21,6 @@ int startPattern(int x, int y);
 // Every cell's start pattern value, row after row.
 std::vector<int> patternGrid();
 
-// F2, the selection narrowed to (left, top)-(right, bottom), Return, the format key
-// (F5 merge file, F6 SPR file) and the name.
-Script saveScript(const KeyCode& format, std::string_view name, int left = 0, int top = 0, int right = 32,
-                  int bottom = 32);
 // F3 and the name.
 Script loadScript(std::string_view name);
 

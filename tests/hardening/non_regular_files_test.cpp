@@ -58,7 +58,7 @@ TEST_F(NonRegularFileRun, SavingOntoAFifoOrADeviceShowsTheErrorPanel) {
   for (const auto& [format, typed] : {std::pair{keys::f5, "pipe.bas"}, std::pair{keys::f6, "null"}}) {
     SCOPED_TRACE(typed);
     startOver();
-    EXPECT_EQ(run(saveScript(format, typed).idle()), std::nullopt);
+    EXPECT_EQ(run(Script().save(format, typed).idle()), std::nullopt);
     EXPECT_TRUE(showsErrorPanel(75, "Path/File access error"));
   }
   EXPECT_EQ(fileNames(), (std::vector<std::string>{"NULL.SPR", "PIPE.BAS"}));

@@ -23,7 +23,7 @@ constexpr int helpInk = 8;
 Script loadMissingFile() { return Script().key(keys::f3).line("NOSUCH").idle(); }
 // F2, the whole grid, F5 and the name.
 Script saveMergeFile(std::string_view name) {
-  return Script().key(keys::f2).key(keys::enter).key(keys::f5).line(name);
+  return Script().save(keys::f5, name);
 }
 
 // The merge file of the whole 32 x 32 grid whose top row begins with the cells

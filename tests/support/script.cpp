@@ -38,3 +38,7 @@ Script& Script::narrowTo(int left, int top, int right, int bottom) {
   key(keys::left, gridSize - right);
   return key(keys::up, gridSize - bottom);
 }
+
+Script& Script::save(const KeyCode& format, std::string_view name, int left, int top, int right, int bottom) {
+  return key(keys::f2).narrowTo(left, top, right, bottom).key(keys::enter).key(format).line(name);
+}

@@ -18,6 +18,10 @@ class Script {
   // The arrow keys that narrow the save dialog's selection from the whole grid to
   // the rectangle (left, top)-(right, bottom).
   Script& narrowTo(int left, int top, int right, int bottom);
+  // A whole save: F2, the selection narrowed to (left, top)-(right, bottom), Return,
+  // the format key (F5 merge file, F6 SPR file), the name and Return.
+  Script& save(const KeyCode& format, std::string_view name, int left = 0, int top = 0, int right = 32,
+               int bottom = 32);
 
   const std::vector<ScriptStep>& steps() const { return steps_; }
 
