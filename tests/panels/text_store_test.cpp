@@ -17,14 +17,12 @@
 
 namespace {
 
-class TextStoreTest : public ::testing::Test {
+class TextStoreTest : public HeadlessTest {
  protected:
   void SetUp() override {
-    resetTextStore();
-    raisedCodes.clear();
+    HeadlessTest::SetUp();
     setErrorHandler(recordAndResume);
   }
-  void TearDown() override { setErrorHandler(nullptr); }
 };
 
 struct TableLine {
@@ -254,7 +252,6 @@ TEST_F(TextStoreTest, ReadingPastTheEndRaisesFourAndLeavesTheCursor) {
 }
 
 TEST_F(TextStoreTest, ARetriedReadPastTheEndFailsAgain) {
-  resetErrorRecording();
   setErrorHandler(recordAndReply);
   errorReplies.retries = 2;
   restartAt(3000);

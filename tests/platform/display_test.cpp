@@ -116,7 +116,6 @@ class Display : public HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    resetErrorRecording();
     setErrorHandler(recordAndReply);
     setGraphicsMode();
   }
@@ -997,7 +996,6 @@ TEST_F(Display, WritePixelChangesThePictureAndIgnoresPointsOffTheScreen) {
 
 TEST_F(Display, WithNoDisplayTheGraphicsScreenCannotBeOpened) {
   setTextMode();
-  raisedCodes.clear();
   host_.setDisplayAvailable(false);
   setGraphicsMode();
   EXPECT_EQ(raisedCodes, std::vector<int>{5});

@@ -22,7 +22,6 @@ ErrorAnswer answerBack(int code) {
 }
 
 TEST_F(ErrorsTest, RaisedCodesReachTheHandlerAndItsAnswerComesBack) {
-  raisedCodes.clear();
   setErrorHandler(recordAndResume);
   EXPECT_EQ(activeErrorHandler(), &recordAndResume);
   EXPECT_EQ(raiseError(53), ErrorAnswer::resume);
@@ -37,7 +36,6 @@ TEST_F(ErrorsTest, RaisedCodesReachTheHandlerAndItsAnswerComesBack) {
 }
 
 TEST_F(ErrorsTest, RunStepRetriesUntilTheStepSucceeds) {
-  raisedCodes.clear();
   setErrorHandler(answerRetry);
   int attempts = 0;
   EXPECT_TRUE(runStep([&] { return ++attempts < 3 ? 61 : 0; }));
@@ -49,7 +47,6 @@ TEST_F(ErrorsTest, RunStepRetriesUntilTheStepSucceeds) {
 }
 
 TEST_F(ErrorsTest, AHandlerLeftByAnExceptionCanBeEnteredAgain) {
-  raisedCodes.clear();
   setErrorHandler(answerBack);
   EXPECT_THROW(raiseError(53), BackToEditMode);
   EXPECT_THROW(raiseError(61), BackToEditMode);  // not taken as raised inside the handler

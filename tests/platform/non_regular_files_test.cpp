@@ -28,7 +28,6 @@ class NonRegularFiles : public HeadlessTest {
   void SetUp() override {
     HeadlessTest::SetUp();
     setFileRoot(dir.string());
-    raisedCodes.clear();
     setErrorHandler(recordAndResume);
     // An open that waits for a FIFO's writer would hang the suite: end it instead.
     ::alarm(60);

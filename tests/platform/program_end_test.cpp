@@ -108,7 +108,6 @@ ErrorAnswer raisesAgain(int code) {
 }
 
 TEST_F(ProgramEndTest, AnErrorRaisedInsideTheHandlerIsFatal) {
-  raisedCodes.clear();
   setTextMode();
   setCurrentLine(10);
   setErrorHandler(raisesAgain);

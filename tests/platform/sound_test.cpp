@@ -16,7 +16,6 @@ namespace {
 using SoundTest = HeadlessTest;
 
 TEST_F(SoundTest, PlayToneQueuesTonesInClockTicksAndRejectsNegativeDurations) {
-  raisedCodes.clear();
   setErrorHandler(recordAndResume);
   playTone(1500, -1);
   EXPECT_EQ(raisedCodes, std::vector<int>{5});

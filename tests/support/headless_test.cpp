@@ -4,14 +4,19 @@
 #include "platform/host/host.h"
 #include "program/program_end.h"
 #include "shell/startup.h"
+#include "support/recorded_errors.h"
 
 void HeadlessTest::SetUp() {
   platform::setHost(host_);
   installFatalErrorReport();
   resetProgramState();
+  resetErrorRecording();
 }
 
-void HeadlessTest::TearDown() { resetProgramState(); }
+void HeadlessTest::TearDown() {
+  resetProgramState();
+  resetErrorRecording();
+}
 
 std::string writeFailedScreen() {
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();

@@ -1,5 +1,6 @@
 // The fixture base of tests on the headless host: the host in force, and every
-// module's state as at program start when a test begins and when it ends.
+// module's state as at program start, and no error codes recorded, when a test
+// begins and when it ends.
 #pragma once
 
 #include <gtest/gtest.h>
