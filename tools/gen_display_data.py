@@ -7,7 +7,8 @@ checks that each holds every index exactly once with values in range, and writes
 C++ tables that display.h exposes as defaultPalette() and font8x8().
 
 Usage: tools/gen_display_data.py [--data DIR] [--out FILE]
-  DIR defaults to ../shared/data beside the repository, FILE to src/platform/display/display_data.cpp.
+  DIR defaults to tests/data, where the tables are committed with their sources, FILE to
+  src/platform/display/display_data.cpp.
 """
 
 import argparse
@@ -91,7 +92,7 @@ def render(palette, font):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--data", type=pathlib.Path, default=REPO.parent / "shared" / "data")
+    parser.add_argument("--data", type=pathlib.Path, default=REPO / "tests" / "data")
     parser.add_argument("--out", type=pathlib.Path, default=REPO / "src" / "platform" / "display" / "display_data.cpp")
     args = parser.parse_args()
     palette = read_table(args.data / PALETTE_FILE, 3, int, 63)

@@ -24,9 +24,7 @@ namespace {
 
 // --- The reference data files ---------------------------------------------------
 
-std::filesystem::path sharedDataFile(const char* name) {
-  return std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "shared" / "data" / name;
-}
+std::filesystem::path referenceDataFile(const char* name) { return std::filesystem::path(VARNOKE_TEST_DATA) / name; }
 
 // Lines of "index v1 .. vN" (decimal or hex values), comments and blank lines skipped.
 std::map<int, std::vector<int>> readDataTable(const std::filesystem::path& path, int base) {
@@ -265,8 +263,8 @@ TEST_F(Display, DefaultPaletteHoldsTheColoursTheEditScreenLeansOn) {
 }
 
 TEST_F(Display, DefaultPaletteMatchesTheDataFileEntryForEntry) {
-  const auto path = sharedDataFile("vga-default-palette.txt");
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no palette data file at " << path;
+  const auto path = referenceDataFile("vga-default-palette.txt");
+  ASSERT_TRUE(std::filesystem::exists(path)) << "no palette data file at " << path;
   const auto table = readDataTable(path, 10);
   ASSERT_EQ(table.size(), 256u);
   for (const auto& [index, levels] : table) {
@@ -763,8 +761,8 @@ TEST_F(Display, BlanksEraseTheirCellsToAttribute0WhateverTheForeground) {
 }
 
 TEST_F(Display, EveryPrintableCharacterHasItsPcFontShape) {
-  const auto path = sharedDataFile("font-8x8-cp437.txt");
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no font data file at " << path;
+  const auto path = referenceDataFile("font-8x8-cp437.txt");
+  ASSERT_TRUE(std::filesystem::exists(path)) << "no font data file at " << path;
   const auto table = readDataTable(path, 16);
   ASSERT_EQ(table.size(), 256u);
   paintBackground(8);
