@@ -84,13 +84,19 @@ TEST_F(FullDisk, SaveRaises61AndLeavesTheEarlierFile) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), std::istreambuf_iterator<char>()), earlierContent);
   EXPECT_EQ(diskFiles(), (std::vector<std::string>{"FILLER", "SPRITE.BAS"})) << "a temporary was left";
 
-  // Once there is room again, the same save goes through.
+  // Once there is room again, the same save goes through, and writes what the same
+  // save writes where the disk never filled.
   fs::remove(disk_ / "FILLER");
   startOver();
   EXPECT_EQ(run(save), std::nullopt);
   EXPECT_EQ(host_.beeps, 0);
   EXPECT_EQ(diskFiles(), std::vector<std::string>{"SPRITE.BAS"});
-  EXPECT_GT(fs::file_size(disk_ / "SPRITE.BAS"), earlierContent.size());
+  startOver();
+  EXPECT_EQ(run(Script().save(keys::f5, "sprite.bas")), std::nullopt);
+  EXPECT_EQ(host_.beeps, 0);
+  const std::optional<std::string> undisturbed = readFile("SPRITE.BAS");
+  ASSERT_TRUE(undisturbed.has_value());
+  EXPECT_EQ(readFile("DISK/SPRITE.BAS"), undisturbed);
 }
 
 TEST_F(FullDisk, SprSaveRaises61AndLeavesTheEarlierFile) {

@@ -390,7 +390,7 @@ TEST_F(FileServiceTest, OpeningOneFileTooManyRaises67) {
   }
   EXPECT_EQ(raisedCodes, std::vector<int>{67});
   const int refused = number - 1;
-  EXPECT_GT(refused, 1);
+  EXPECT_EQ(refused, 17) << "16 files may be open at once";
   EXPECT_FALSE(fileIsOpen(refused));
   closeFile(1);
   raisedCodes.clear();
