@@ -12,6 +12,8 @@
 #include "platform/errors/errors.h"
 #include "platform/keyboard/keyboard.h"
 #include "support/headless_test.h"
+#include "support/merge_file_text.h"
+#include "support/program_run.h"
 #include "support/recorded_errors.h"
 #include "support/screen_text.h"
 
@@ -73,25 +75,53 @@ TEST_F(TextStoreTest, TheTableHoldsAllLinesWithTheRightItems) {
   }
 }
 
-TEST_F(TextStoreTest, PanelLandmarksStandOnTheirLines) {
+// The blocks the program names begin on the lines the table's layout gives them,
+// and the store holds 213 lines.
+TEST(TextStoreLayout, TheNamedLinesAndLabelsAreTheTablesOwn) {
+  EXPECT_EQ(textStoreLines, 213);
+  struct Named {
+    const char* block;
+    int line, expected;
+  };
+  const Named named[] = {
+      {"help pages", textLine::helpPages, 1},
+      {"save panel 1", textLine::savePanel1, 69},
+      {"save panel 2", textLine::savePanel2, 86},
+      {"merge header", textLine::mergeHeader, 103},
+      {"merge closing", textLine::mergeClosing, 114},
+      {"load panel", textLine::loadPanel, 115},
+      {"placement panel", textLine::placementPanel, 132},
+      {"quit panel", textLine::quitPanel, 149},
+      {"error panel", textLine::errorPanel, 166},
+      {"error table", textLine::errorTable, 183},
+      {"exit text", textLine::exitText, 203},
+  };
+  for (const Named& n : named) EXPECT_EQ(n.line, n.expected) << n.block;
+  EXPECT_EQ(textLabel::savePanels, 1000);
+  EXPECT_EQ(textLabel::loadPanels, 1010);
+  EXPECT_EQ(textLabel::quitPanel, 1020);
+  EXPECT_EQ(textLabel::errorPanel, 2000);
+  EXPECT_EQ(textLabel::exitText, 3000);
+}
+
+// The panels stand 17 lines apart (their width is checked above): the help pages
+// end with their page's "nof4 F1=More.." row, and every dialog panel opens with an
+// empty row and its title.
+TEST_F(TextStoreTest, PanelsStandSeventeenLinesApartWithTheirTitles) {
   const std::vector<TableLine> lines = readWholeTable();
-  struct Landmark {
-    int line;
-    const char* text;
+  auto line = [&](int n) { return lines[static_cast<std::size_t>(n - 1)].text; };
+  for (int page = 1; page <= 4; ++page) {
+    EXPECT_EQ(line(17 * page), std::to_string(page) + "of4 F1=More..") << "help page " << page;
+  }
+  struct Panel {
+    int firstLine;
+    const char* title;
   };
-  const Landmark landmarks[] = {
-      {1, "  Varnoke v1  "},  {2, "              "},  {17, "1of4 F1=More.."},
-      {19, " Hold CTRL    "},  {34, "2of4 F1=More.."},  {36, " Use TAB to   "},
-      {51, "3of4 F1=More.."},  {53, " F2 Save.     "},  {68, "4of4 F1=More.."},
-      {69, "              "},  {70, "    save      "},  {77, " press return "},
-      {87, "    save      "},  {96, " F6 ????.SPR, "},  {116, "  load .SPR   "},
-      {119, "Enter filename"}, {133, "    load      "},  {141, " return.      "},
-      {150, "    quit      "},  {152, " Press RETURN "},  {165, " January 1991 "},
-      {167, "error occured "},  {169, " Press SPACE  "},  {177, "error code    "},
-      {182, "              "},
-  };
-  for (const Landmark& l : landmarks) {
-    EXPECT_EQ(lines[static_cast<std::size_t>(l.line - 1)].text, l.text) << "line " << l.line;
+  const Panel panels[] = {{69, "    save      "},  {86, "    save      "},  {115, "  load .SPR   "},
+                          {132, "    load      "}, {149, "    quit      "}, {166, "error occured "}};
+  for (const Panel& p : panels) {
+    EXPECT_EQ(line(p.firstLine), blank14) << "panel at line " << p.firstLine;
+    EXPECT_EQ(line(p.firstLine + 1), p.title) << "panel at line " << p.firstLine;
   }
 }
 
@@ -106,14 +136,15 @@ TEST_F(TextStoreTest, MergeFileHeaderAndClosingLine) {
     EXPECT_EQ(line(n).substr(0, 3), "'* ") << "line " << n;
     EXPECT_EQ(line(n).back(), '*') << "line " << n;
   }
-  EXPECT_EQ(line(105), "'* The data statements below have been   *");
-  EXPECT_EQ(line(106), "'* created using `VarNoke v1', written   *");
-  EXPECT_EQ(line(110), "'* statement (graphics).                 *");
   EXPECT_EQ(line(111), rule);
   EXPECT_EQ(line(112), "");
-  EXPECT_EQ(line(113), "' The first statement is a count of how many statements are to follow -1.");
+  EXPECT_EQ(line(113).substr(0, 2), "' ");
   EXPECT_EQ(line(113).size(), 73u);
   EXPECT_EQ(line(114), rule);
+  // The lines every merge file carries, as the merge file's tests expect them.
+  ASSERT_EQ(mergeHeader().size(), 11u);
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(line(103 + i), mergeHeader()[static_cast<std::size_t>(i)]) << "line " << 103 + i;
+  EXPECT_EQ(line(114), mergeClosing());
 }
 
 // The error panel's table and the platform's messages (the fatal report's) are two
@@ -137,21 +168,13 @@ TEST_F(TextStoreTest, ThePanelsErrorRowsAndThePlatformsMessagesAgree) {
 
 TEST_F(TextStoreTest, ExitTextIsTheLastElevenLines) {
   const std::vector<TableLine> lines = readWholeTable();
-  auto line = [&](int n) { return lines[static_cast<std::size_t>(n - 1)].text; };
-  EXPECT_EQ(line(203), "VARNOKE version 1.00       Date last modified: 16FEB1991");
-  EXPECT_EQ(line(204), std::string(20, '~'));
-  EXPECT_EQ(line(205), "Programmer: Rudovesko");
-  EXPECT_EQ(line(206).substr(0, 12), "   Address: ");
-  EXPECT_GT(line(206).size(), 12u);
-  for (int n = 207; n <= 209; ++n) {
-    ASSERT_GT(line(n).size(), 12u) << "line " << n;
-    EXPECT_EQ(line(n).substr(0, 12), std::string(12, ' ')) << "line " << n;
-    EXPECT_NE(line(n)[12], ' ') << "line " << n;
-  }
-  EXPECT_EQ(line(210), "");
-  EXPECT_EQ(line(211), "Write for BUG reports, enhancement ideas, etc.");
-  EXPECT_EQ(line(212), "");
-  EXPECT_EQ(line(213), "");
+  std::vector<std::string> exitText;
+  for (int n = 203; n <= textStoreLines; ++n) exitText.push_back(lines[static_cast<std::size_t>(n - 1)].text);
+  ASSERT_EQ(exitText.size(), 11u);
+  expectExitText(exitText);  // as the exit screen shows it
+  EXPECT_EQ(exitText[1], std::string(20, '~'));
+  for (std::size_t i = 3; i <= 6; ++i) EXPECT_GT(exitText[i].size(), 12u) << "address line " << i - 2;
+  for (std::size_t i = 4; i <= 6; ++i) EXPECT_NE(exitText[i][12], ' ') << "address line " << i - 2;
 }
 
 // Each restart with what its readers take: `texts` text reads, then `rows` error
