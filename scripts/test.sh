@@ -37,13 +37,21 @@ echo "== fuzz targets (libFuzzer with AddressSanitizer and UndefinedBehaviorSani
 cmake -S "$here" -B "$here/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNOKE_WERROR=ON \
   -DVARNOKE_FUZZ=ON -DVARNOKE_TESTS=OFF -DVARNOKE_BENCH=OFF >/dev/null
 cmake --build "$here/build-fuzz" -j"$jobs" --target fuzz_targets
-# Each target starts from its seed corpus in the repository and keeps what it finds in
-# a scratch corpus; a finding is saved in build-fuzz/findings and fails the step.
+# Each target (the list CMake keeps, fuzz/CMakeLists.txt) starts from its seed corpus
+# in the repository and keeps what it finds in a scratch corpus; a finding is saved in
+# build-fuzz/findings and fails the step. However the script ends, the targets still
+# running are stopped and the scratch corpus goes.
+mapfile -t fuzz_targets <"$here/build-fuzz/fuzz/targets.txt"
 fuzz_scratch="$(mktemp -d)"
-mkdir -p "$here/build-fuzz/findings"
 fuzz_pids=()
-for target in fuzz_palette fuzz_spr_load fuzz_names fuzz_input_line fuzz_print \
-  fuzz_merge_read fuzz_png_read fuzz_palette_formats; do
+end_fuzzing() {
+  local entry
+  for entry in "${fuzz_pids[@]}"; do kill "${entry##*:}" 2>/dev/null || true; done
+  rm -rf "$fuzz_scratch"
+}
+trap end_fuzzing EXIT
+mkdir -p "$here/build-fuzz/findings"
+for target in "${fuzz_targets[@]}"; do
   mkdir -p "$fuzz_scratch/$target"
   "$here/build-fuzz/fuzz/$target" -max_total_time=20 -print_final_stats=0 \
     -artifact_prefix="$here/build-fuzz/findings/$target-" "$fuzz_scratch/$target" "$here/fuzz/corpus/$target" \
@@ -51,9 +59,13 @@ for target in fuzz_palette fuzz_spr_load fuzz_names fuzz_input_line fuzz_print \
   fuzz_pids+=("$target:$!")
 done
 fuzz_failed=0
-for entry in "${fuzz_pids[@]}"; do
+for i in "${!fuzz_pids[@]}"; do
+  entry="${fuzz_pids[$i]}"
   target="${entry%%:*}"
-  if wait "${entry##*:}"; then
+  status=0
+  wait "${entry##*:}" || status=$?
+  unset 'fuzz_pids[i]'  # ended: never to be stopped again under a number that may be reused
+  if [ "$status" -eq 0 ]; then
     echo "$target: $(grep -E '^Done' "$fuzz_scratch/$target.log" || echo done)"
   else
     echo "$target: FINDING (log below; the input is in $here/build-fuzz/findings)"
@@ -61,5 +73,4 @@ for entry in "${fuzz_pids[@]}"; do
     fuzz_failed=1
   fi
 done
-rm -rf "$fuzz_scratch"
 [ "$fuzz_failed" -eq 0 ]
