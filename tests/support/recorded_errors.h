@@ -7,7 +7,8 @@
 
 #include "platform/errors/errors.h"
 
-// The codes the recording handler has seen, in the order raised; tests clear it.
+// The codes the recording handler has seen, in the order raised. The headless
+// fixture clears it when a test begins; a test clears it between its phases.
 extern std::vector<int> raisedCodes;
 
 // Thrown by the answer `stop`, so that a test sees where the error stopped the
