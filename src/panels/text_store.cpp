@@ -303,7 +303,7 @@ constexpr void place(Table& table, int firstLine, const std::array<Line, lines>&
 constexpr Table makeTable() {
   Table table{};
   for (int page = 0; page < helpPages; ++page) {
-    place(table, textLine::helpPages + page * panelLines, helpText[static_cast<std::size_t>(page)]);
+    place(table, textLine::helpPage1 + page * panelLines, helpText[static_cast<std::size_t>(page)]);
   }
   place(table, textLine::savePanel1, savePanel1);
   place(table, textLine::savePanel2, savePanel2);

@@ -16,8 +16,8 @@ constexpr int exitTextLines = 11;
 
 // The table's blocks in their order, each named by its first line.
 namespace textLine {
-constexpr int helpPages = 1;
-constexpr int savePanel1 = helpPages + ::helpPages * panelLines;  // the area selection
+constexpr int helpPage1 = 1;                                      // then pages 2 to 4
+constexpr int savePanel1 = helpPage1 + helpPages * panelLines;    // the area selection
 constexpr int savePanel2 = savePanel1 + panelLines;               // the format choice
 constexpr int mergeHeader = savePanel2 + panelLines;
 constexpr int mergeClosing = mergeHeader + mergeHeaderLines;      // one line

@@ -84,7 +84,7 @@ TEST(TextStoreLayout, TheNamedLinesAndLabelsAreTheTablesOwn) {
     int line, expected;
   };
   const Named named[] = {
-      {"help pages", textLine::helpPages, 1},
+      {"help pages", textLine::helpPage1, 1},
       {"save panel 1", textLine::savePanel1, 69},
       {"save panel 2", textLine::savePanel2, 86},
       {"merge header", textLine::mergeHeader, 103},
