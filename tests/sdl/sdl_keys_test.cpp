@@ -438,8 +438,8 @@ TEST(SdlSoundQueue, TonesPlayOutAndStopDropsThem) {
   sound.waitUntilFewer(1);
   EXPECT_EQ(sound.pending(), 0);
 
-  sound.beep();  // the tone and the silence after it
-  EXPECT_GE(sound.pending(), 1);
+  for (const Tone& tone : beepTones) sound.queue(tone.frequency, tone.seconds);  // a beep
+  EXPECT_EQ(sound.pending(), 2);  // the tone and the silence after it
   sound.waitUntilFewer(1);
   EXPECT_EQ(sound.pending(), 0);
   sound.shutDown();

@@ -1,6 +1,7 @@
 // The headless host: delivers a key script step by step and records what the program shows and sounds.
 #include "hosts/headless/headless_host.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -106,4 +107,13 @@ void HeadlessHost::clearTextScreen() { ++terminalClears; }
 
 void HeadlessHost::writeText(std::string_view text) { terminal += text; }
 
-void HeadlessHost::queueTone(int frequency, double seconds) { tones.push_back({frequency, seconds}); }
+// The beep's tones in a row are a beep, which `tones` leaves out.
+void HeadlessHost::queueTone(int frequency, double seconds) {
+  sounded.push_back({frequency, seconds});
+  tones.push_back({frequency, seconds});
+  const auto beepStart = tones.end() - static_cast<std::ptrdiff_t>(std::min(tones.size(), beepTones.size()));
+  if (std::equal(beepTones.begin(), beepTones.end(), beepStart, tones.end())) {
+    tones.resize(tones.size() - beepTones.size());
+    ++beeps;
+  }
+}

@@ -12,6 +12,7 @@
 
 #include "platform/host/host.h"
 #include "platform/keyboard/keyboard.h"
+#include "platform/sound/sound.h"
 
 // Thrown when the program looks for input and the key script is used up, so that
 // the test can inspect the state the script left.
@@ -61,14 +62,11 @@ class HeadlessHost final : public Host {
   void setDisplayAvailable(bool available) { displayAvailable_ = available; }
   void setTerminalInteractive(bool interactive) { interactive_ = interactive; }
 
-  struct Tone {
-    int frequency;
-    double seconds;
-  };
-  std::vector<Tone> tones;      // every tone queued, in order
+  std::vector<Tone> sounded;    // every tone queued, in order, the beeps' included
+  std::vector<Tone> tones;      // the same but for the beeps
   std::vector<int> toneWaits;   // the count of every waitForTones, in order
   int soundStops = 0;
-  int beeps = 0;                // standard beeps given
+  int beeps = 0;                // standard beeps given: beepTones queued in a row
   std::string terminal;         // everything written to the text screen
   int terminalClears = 0;
   int presents = 0;             // pictures presented
@@ -89,10 +87,8 @@ class HeadlessHost final : public Host {
   void waitForEvents(int timeoutMs) override;
   double nowMs() override { return clockMs_; }
   void queueTone(int frequency, double seconds) override;
-  int tonesPending() override { return 0; }
   void waitForTones(int count) override { toneWaits.push_back(count); }
   void stopSound() override { ++soundStops; }
-  void beep() override { ++beeps; }
 
  private:
   bool holding() const;

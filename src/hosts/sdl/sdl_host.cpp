@@ -4,12 +4,12 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
+#include "hosts/sdl/sdl_clock.h"
 #include "hosts/sdl/sdl_terminal.h"
 #include "hosts/sdl/sdl_x11.h"
 #include "platform/files/files.h"
@@ -33,11 +33,6 @@ SdlHost* theHost = nullptr;  // for the signal watcher's wake-up; under windowLi
 // seen and no key ever arrives there, so they count as no display at all.
 bool isDisplaylessDriver(const char* name) {
   return name == nullptr || std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0;
-}
-
-double steadyNowMs() {
-  using namespace std::chrono;
-  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
@@ -426,7 +421,7 @@ void SdlHost::waitForEvents(int timeoutMs) {
   takeEvents(!pumped);
 }
 
-double SdlHost::nowMs() { return steadyNowMs(); }
+double SdlHost::nowMs() { return steadyMs(); }
 
 // --- Terminal ------------------------------------------------------------------------
 
@@ -442,7 +437,6 @@ void SdlHost::waitForTerminalKey() {
 // --- Sound ---------------------------------------------------------------------------
 
 void SdlHost::queueTone(int frequency, double seconds) { sound_.queue(frequency, seconds); }
-int SdlHost::tonesPending() { return sound_.pending(); }
 
 void SdlHost::waitForTones(int count) {
   showPending();
@@ -451,4 +445,3 @@ void SdlHost::waitForTones(int count) {
 }
 
 void SdlHost::stopSound() { sound_.stop(); }
-void SdlHost::beep() { sound_.beep(); }

@@ -63,10 +63,8 @@ class SdlHost final : public Host {
   double nowMs() override;
 
   void queueTone(int frequency, double seconds) override;
-  int tonesPending() override;
   void waitForTones(int count) override;
   void stopSound() override;
-  void beep() override;
 
  private:
   struct Area {

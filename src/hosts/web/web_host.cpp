@@ -9,7 +9,6 @@
 
 #include "platform/files/file_names.h"
 #include "platform/keyboard/keyboard.h"
-#include "platform/sound/sound.h"
 
 namespace {
 
@@ -32,7 +31,6 @@ EM_JS(int, webNextEvent, (int* fields), { return Module.varnoke.nextEvent(fields
 // Suspends the program until an event is queued, or `timeoutMs` passes (-1: no limit).
 EM_ASYNC_JS(void, webWaitForEvent, (int timeoutMs), { await Module.varnoke.waitForEvent(timeoutMs); });
 EM_JS(void, webQueueTone, (int frequency, double seconds), { Module.varnoke.queueTone(frequency, seconds); });
-EM_JS(int, webTonesPending, (), { return Module.varnoke.tonesPending(); });
 EM_ASYNC_JS(void, webWaitForTones, (int count), { await Module.varnoke.waitForTones(count); });
 EM_JS(void, webStopSound, (), { Module.varnoke.stopSound(); });
 
@@ -200,7 +198,6 @@ double WebHost::nowMs() { return emscripten_get_now(); }
 // --- Sound ---------------------------------------------------------------------------
 
 void WebHost::queueTone(int frequency, double seconds) { webQueueTone(frequency, seconds); }
-int WebHost::tonesPending() { return webTonesPending(); }
 
 void WebHost::waitForTones(int count) {
   showPending();
@@ -208,8 +205,3 @@ void WebHost::waitForTones(int count) {
 }
 
 void WebHost::stopSound() { webStopSound(); }
-
-void WebHost::beep() {
-  webQueueTone(beepFrequency, beepSeconds);
-  webQueueTone(0, beepGapSeconds);
-}

@@ -27,10 +27,8 @@ class WebHost final : public Host {
   double nowMs() override;
 
   void queueTone(int frequency, double seconds) override;
-  int tonesPending() override;
   void waitForTones(int count) override;
   void stopSound() override;
-  void beep() override;
 
  private:
   void showPending();

@@ -213,11 +213,6 @@ Module.varnoke = (() => {
     varnokeStats.tones = varnokeStats.tones.slice(-15).concat([{ frequency, seconds, audible: !!tone.oscillator }]);
   }
 
-  function tonesPending() {
-    pruneTones();
-    return tones.length;
-  }
-
   function waitForTones(count) {
     pruneTones();
     if (tones.length < count) return Promise.resolve();
@@ -331,6 +326,6 @@ Module.varnoke = (() => {
 
   return {
     drawRows, showScreen, clearText, writeText, programEnded, nextEvent, waitForEvent,
-    queueTone, tonesPending, waitForTones, stopSound,
+    queueTone, waitForTones, stopSound,
   };
 })();

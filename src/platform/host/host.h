@@ -46,14 +46,11 @@ class Host {
   virtual double nowMs() = 0;
 
   // Sound. queueTone appends a square-wave tone (frequency 0: silence) of
-  // `seconds`; tonesPending counts those waiting or sounding; stopSound drops them
-  // all; beep gives the console's standard beep once the queue has drained;
-  // waitForTones blocks until fewer than `count` tones are pending.
+  // `seconds`, to sound after those already queued; waitForTones blocks until fewer
+  // than `count` tones are waiting or sounding; stopSound drops them all at once.
   virtual void queueTone(int frequency, double seconds) = 0;
-  virtual int tonesPending() = 0;
   virtual void waitForTones(int count) = 0;
   virtual void stopSound() = 0;
-  virtual void beep() = 0;
 };
 
 // The host in force; set once by the program's main (or a test) before anything runs.
