@@ -4,10 +4,34 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/keyboard/pc_keys.h"
+
 namespace {
+
 constexpr ShiftState modifierKeys =
     shiftBits::rightShift | shiftBits::leftShift | shiftBits::control | shiftBits::alt;
+
+// The modifier and lock bits that make the shift byte `state` (Ctrl and Alt as the
+// left keys); the Insert bit has none.
+Modifiers modifiersFor(ShiftState state) {
+  struct Bit {
+    ShiftState shift;
+    Modifiers mod;
+  };
+  constexpr Bit bits[] = {
+      {shiftBits::rightShift, modifierBits::rightShift}, {shiftBits::leftShift, modifierBits::leftShift},
+      {shiftBits::control, modifierBits::leftCtrl},      {shiftBits::alt, modifierBits::leftAlt},
+      {shiftBits::scrollLock, modifierBits::scrollLock}, {shiftBits::numLock, modifierBits::numLock},
+      {shiftBits::capsLock, modifierBits::capsLock},
+  };
+  Modifiers mod = 0;
+  for (const Bit& bit : bits) {
+    if ((state & bit.shift) != 0) mod |= bit.mod;
+  }
+  return mod;
 }
+
+}  // namespace
 
 namespace script {
 
@@ -57,7 +81,7 @@ void HeadlessHost::deliverNext() {
     case ScriptStep::Kind::shift:
       // A Shift, Ctrl or Alt key that goes down is a key-down like any other.
       if ((step.state & ~currentShiftState() & modifierKeys) != 0) noteKeyDown();
-      setShiftState(step.state);
+      deliverModifiers(modifiersFor(step.state));
       shiftPolls_ = step.polls;
       shiftReadsAtStep_ = shiftStateReads();
       break;
@@ -65,6 +89,10 @@ void HeadlessHost::deliverNext() {
       break;
     case ScriptStep::Kind::close:
       requestClose();
+      break;
+    case ScriptStep::Kind::press:
+      deliverKeyDown(step.press);
+      deliverModifiers(step.press.mod);
       break;
   }
 }

@@ -24,20 +24,26 @@ struct ScriptEnded {};
 //   key      pushed into the buffer with a key-down
 //   keys     several keys pushed at once, typed ahead, with a key-down each
 //   keyDown  a key-down alone: a modifier pressed by itself
+//   press    a physical key going down with modifier and lock bits, delivered as
+//            the SDL and web hosts deliver theirs (the keyboard service gives its
+//            code and makes the shift byte, Insert toggle included)
 //   shift    the shift byte from now on, until the next shift step; the next step
 //            comes after `polls` reads of the shift state (or at a blocking wait);
-//            a Shift, Ctrl or Alt bit that it sets counts as a key-down
+//            a Shift, Ctrl or Alt bit that it sets counts as a key-down. It is
+//            delivered as the modifier bits that make it (Ctrl and Alt as the left
+//            ones); the Insert bit is the keyboard's own, switched by presses of Ins
 //   idle     nothing: one pump finds no event (before a key that must not be
 //            swallowed by a read that discards what is typed ahead)
 //   close    the user asks to close the window (the close button)
 // When the script is used up, a pump that finds the buffer empty, or any wait for
 // events, throws ScriptEnded; so does a loop that keeps a Shift key held.
 struct ScriptStep {
-  enum class Kind { key, shift, keyDown, keys, idle, close } kind;
+  enum class Kind { key, shift, keyDown, keys, idle, close, press } kind;
   KeyCode key;
   ShiftState state = 0;
   int polls = 0;
   std::vector<KeyCode> typedAhead = {};
+  KeyPress press = {0, 0};
 };
 
 namespace script {
@@ -48,6 +54,9 @@ inline ScriptStep idle() { return {ScriptStep::Kind::idle, {}, 0, 0}; }
 inline ScriptStep closeRequest() { return {ScriptStep::Kind::close, {}, 0, 0}; }
 inline ScriptStep typedAhead(std::vector<KeyCode> ks) {
   return {ScriptStep::Kind::keys, {}, 0, 0, std::move(ks)};
+}
+inline ScriptStep press(KeyId key, Modifiers mod = 0, bool repeat = false) {
+  return {ScriptStep::Kind::press, {}, 0, 0, {}, {key, mod, 0, repeat}};
 }
 // Each character of `text` as an ordinary key.
 std::vector<ScriptStep> typed(std::string_view text);

@@ -351,7 +351,7 @@ void SdlHost::takeEvents(bool pump) {
   showPendingIfOverdue();
   if (repaintDue_ && window_ != nullptr && havePicture_) show({}, true);
   repaintDue_ = false;
-  if (window_ != nullptr) setShiftState(keyEvents_.shiftState(static_cast<std::uint16_t>(SDL_GetModState())));
+  if (window_ != nullptr) keyEvents_.deliverModifiers(static_cast<std::uint16_t>(SDL_GetModState()));
   stopIfSignalled();
 }
 
@@ -370,15 +370,15 @@ void SdlHost::handle(const SDL_Event& event) {
         break;
     }
   }
-  apply(keyEvents_.handle(event), &event);
+  apply(keyEvents_.handle(event), event);
 }
 
-// Hands what an event means to the keyboard service (and Alt+Enter to the window).
-void SdlHost::apply(const KeyEvents::Outcome& outcome, const SDL_Event* event) {
+// What an event means for the host: Alt+Enter for the window, a key-down for the
+// latency records (the keyboard service has had the event).
+void SdlHost::apply(const KeyEvents::Outcome& outcome, const SDL_Event& event) {
   if (outcome.toggleFullScreen && window_ != nullptr) toggleFullScreen();
   if (outcome.keyDown) {
-    noteKeyDown();
-    if (latency_.on() && event != nullptr && event->type == SDL_KEYDOWN) {
+    if (latency_.on() && event.type == SDL_KEYDOWN) {
       // SDL's tick count is whole milliseconds, so now - ticks runs up to 1 ms above
       // the true offset between the clocks: the smallest value seen is the closest.
       // An event time from it is early by less than a millisecond (the event's own
@@ -387,12 +387,9 @@ void SdlHost::apply(const KeyEvents::Outcome& outcome, const SDL_Event* event) {
       const double taken = nowMs();
       const double offset = taken - static_cast<double>(SDL_GetTicks64());
       if (offset < sdlTicksToSteadyMs_ || offset > sdlTicksToSteadyMs_ + 1) sdlTicksToSteadyMs_ = offset;
-      latency_.keyDown(event->key.timestamp + sdlTicksToSteadyMs_, taken);
+      latency_.keyDown(event.key.timestamp + sdlTicksToSteadyMs_, taken);
     }
   }
-  if (outcome.close) requestClose();
-  if (!outcome.key.empty()) pushKey(outcome.key);
-  for (const char c : outcome.typed) pushKey(characterKey(static_cast<unsigned char>(c)));
 }
 
 // Blocks in SDL's event wait (no timer, no polling); without a window there is

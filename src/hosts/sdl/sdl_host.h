@@ -73,7 +73,7 @@ class SdlHost final : public Host {
   };
   void takeEvents(bool pump);
   void handle(const SDL_Event& event);
-  void apply(const KeyEvents::Outcome& outcome, const SDL_Event* event);
+  void apply(const KeyEvents::Outcome& outcome, const SDL_Event& event);
   void toggleFullScreen();
   static void ignoreUnusedInput();
   void show(std::span<const Area> areas, bool wholeWindow);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/code_page/code_page.h"
 #include "platform/files/file_names.h"
 #include "platform/keyboard/keyboard.h"
 
@@ -22,6 +23,8 @@ enum WebEvent : int { noEvent = 0, keyDownEvent = 1, keyUpEvent = 2, focusLost =
 EM_JS(void, webShowScreen, (int shown), { Module.varnoke.showScreen(shown !== 0); });
 EM_JS(void, webDrawRows, (const std::uint32_t* rgba, int top, int rows),
       { Module.varnoke.drawRows(rgba, top, rows); });
+// Lines of "code number": the browser's name of each key and its number.
+EM_JS(void, webSetKeyIds, (const char* table), { Module.varnoke.setKeyIds(UTF8ToString(table)); });
 EM_JS(void, webClearText, (), { Module.varnoke.clearText(); });
 EM_JS(void, webWriteText, (const char* text, int length),
       { Module.varnoke.writeText(UTF8ToString(text, length)); });
@@ -56,6 +59,17 @@ EMSCRIPTEN_KEEPALIVE int webVisibleName(const char* entry) { return visibleEntry
 }  // extern "C"
 
 // --- Graphics screen ---------------------------------------------------------------
+
+WebHost::WebHost() {
+  std::string table;
+  for (const KeyName& name : keyboardEventCodes()) {
+    table += name.code;
+    table += ' ';
+    table += std::to_string(name.key);
+    table += '\n';
+  }
+  webSetKeyIds(table.c_str());
+}
 
 bool WebHost::openGraphicsScreen() {
   if (!screenOpen_) {
@@ -162,7 +176,7 @@ void WebHost::pumpEvents() {
         break;
     }
   }
-  if (screenOpen_) setShiftState(focused_ ? shiftStateFor(held_ | locks_, insertOn_) : 0);
+  if (screenOpen_) deliverModifiers(held_ | locks_, focused_);
 }
 
 // A key with a code of its own goes to the buffer as that code; any other key types
@@ -171,16 +185,10 @@ void WebHost::keyDown(KeyId key, char32_t printed, char32_t text, bool repeat) {
   if (!focused_) return;
   held_ |= modifierBitOf(key);
   const Modifiers mod = held_ | locks_;
-  noteKeyDown();
-  const KeyCode code = pcKeyFor(key, printed, mod);
-  if (!code.empty()) {
-    if (code == keys::insert && !repeat) insertOn_ = !insertOn_;
-    pushKey(code);
-    return;
-  }
+  if (deliverKeyDown({key, mod, printed, repeat})) return;
   if (text == 0 || (mod & (modifierBits::ctrl | modifierBits::alt)) != 0) return;
-  const unsigned char c = cp437For(text);
-  if (c != 0) pushKey(characterKey(c));
+  const char c = static_cast<char>(cp437For(text));
+  if (c != 0) deliverTypedText(std::string_view(&c, 1));
 }
 
 // Draws what is due, then suspends until the page queues an event (or the timeout

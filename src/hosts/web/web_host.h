@@ -13,6 +13,10 @@
 
 class WebHost final : public Host {
  public:
+  // Hands the page the program's key table (the browser's key names to the key
+  // numbers), by which the page numbers the keys it sends.
+  WebHost();
+
   bool openGraphicsScreen() override;
   void closeGraphicsScreen() override;
   void present(const std::uint8_t* pixels, const PaletteEntry* palette) override;
@@ -51,5 +55,4 @@ class WebHost final : public Host {
   Modifiers held_ = 0;   // modifier keys down
   Modifiers locks_ = 0;  // Num, Caps and Scroll Lock as the browser last reported them
   bool focused_ = true;
-  bool insertOn_ = false;
 };

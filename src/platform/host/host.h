@@ -36,10 +36,10 @@ class Host {
   // typed ahead first.
   virtual void waitForTerminalKey() = 0;
 
-  // Events. pumpEvents moves every pending host event into the keyboard service
-  // (keys into the key buffer, the shift-state byte, key-down counts) without
-  // waiting. waitForEvents blocks until at least one event is pending or
-  // `timeoutMs` passes (-1: no timeout), then pumps.
+  // Events. pumpEvents delivers every pending host event to the keyboard service
+  // (physical keys going down, typed characters, the modifier and lock bits, a
+  // request to close the window) without waiting. waitForEvents blocks until at
+  // least one event is pending or `timeoutMs` passes (-1: no timeout), then pumps.
   virtual void pumpEvents() = 0;
   virtual void waitForEvents(int timeoutMs) = 0;
   // Milliseconds on a monotonic clock.
