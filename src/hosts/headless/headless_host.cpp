@@ -129,7 +129,13 @@ bool HeadlessHost::openGraphicsScreen() {
 
 void HeadlessHost::closeGraphicsScreen() { graphicsOpen = false; }
 
-void HeadlessHost::present(const std::uint8_t*, const PaletteEntry*) { ++presents; }
+// Shows every frame at once: takes its changes, keeping them for tests to read.
+void HeadlessHost::present() {
+  ++presents;
+  const FrameChanges changes = takeFrameChanges();
+  shownBands.assign(changes.bands.begin(), changes.bands.end());
+  shownColoursChanged = changes.coloursChanged;
+}
 
 void HeadlessHost::clearTextScreen() { ++terminalClears; }
 

@@ -1,6 +1,7 @@
 // The headless host: the platform services with no window, driven by a key script,
 // for tests and benchmarks. Tests read the picture, the palette and the text
-// screen from display.h, and the tones, beeps and terminal output from here.
+// screen from display.h, and the frames shown, tones, beeps and terminal output
+// from here.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/display/display.h"
 #include "platform/host/host.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/sound/sound.h"
@@ -78,7 +80,9 @@ class HeadlessHost final : public Host {
   int beeps = 0;                // standard beeps given: beepTones queued in a row
   std::string terminal;         // everything written to the text screen
   int terminalClears = 0;
-  int presents = 0;             // pictures presented
+  int presents = 0;             // frames shown, each at once
+  std::vector<RowBand> shownBands;  // the changes of the last frame shown
+  bool shownColoursChanged = false;
   int terminalKeyWaits = 0;
   bool graphicsOpen = false;
   int eventWaits = 0;           // waitForEvents calls without a timeout
@@ -87,7 +91,7 @@ class HeadlessHost final : public Host {
   // --- Host
   bool openGraphicsScreen() override;
   void closeGraphicsScreen() override;
-  void present(const std::uint8_t* pixels, const PaletteEntry* palette) override;
+  void present() override;
   void clearTextScreen() override;
   void writeText(std::string_view text) override;
   bool terminalInteractive() override { return interactive_; }

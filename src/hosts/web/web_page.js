@@ -44,10 +44,11 @@ Module.varnoke = (() => {
   window.addEventListener('resize', fitCanvas);
   fitCanvas();
 
-  function drawRows(rgba, top, rows) {
+  // Puts a rectangle of the program's RGBA picture on the canvas.
+  function drawArea(rgba, left, top, width, height) {
     const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, screenWidth * screenHeight * 4),
                                 screenWidth, screenHeight);
-    context.putImageData(image, 0, 0, 0, top, screenWidth, rows);
+    context.putImageData(image, 0, 0, left, top, width, height);
     varnokeStats.draws++;
     varnokeStats.lastDrawMs = performance.now();
   }
@@ -328,7 +329,7 @@ Module.varnoke = (() => {
   Module.onRuntimeInitialized = listFiles;
 
   return {
-    drawRows, showScreen, clearText, writeText, programEnded, setKeyIds, nextEvent, waitForEvent,
+    drawArea, showScreen, clearText, writeText, programEnded, setKeyIds, nextEvent, waitForEvent,
     queueTone, waitForTones, stopSound,
   };
 })();
