@@ -322,6 +322,27 @@ TEST_F(Display, SetForegroundTakesOnly0To255) {
   EXPECT_TRUE(raisedCodes.empty());
 }
 
+TEST(ColourLevels, SixBitLevelsScaleTo255Rounded) {
+  // The levels of the default palette's greys: 0, 21, 42, 63.
+  EXPECT_EQ(eightBitLevel(0), 0);
+  EXPECT_EQ(eightBitLevel(21), 85);
+  EXPECT_EQ(eightBitLevel(42), 170);
+  EXPECT_EQ(eightBitLevel(63), 255);
+  // Where rounding shows: 1 is 4.05, 31 is 125.48 (down), 32 is 129.52 (up), 62 is
+  // 250.95; a level above 63 counts as 63.
+  EXPECT_EQ(eightBitLevel(1), 4);
+  EXPECT_EQ(eightBitLevel(31), 125);
+  EXPECT_EQ(eightBitLevel(32), 130);
+  EXPECT_EQ(eightBitLevel(62), 251);
+  EXPECT_EQ(eightBitLevel(64), 255);
+  // Every step up is one of 4 or 5 on the 8-bit scale: no level is skipped or
+  // shown alike.
+  for (int v = 1; v < 64; ++v) {
+    const int step = eightBitLevel(v) - eightBitLevel(v - 1);
+    EXPECT_TRUE(step == 4 || step == 5) << "from " << v - 1 << " to " << v << ": " << step;
+  }
+}
+
 // --- Boxes, lines and pixels -----------------------------------------------------------
 
 TEST_F(Display, FillBoxOfTheWholeScreen) {

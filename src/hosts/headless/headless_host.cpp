@@ -1,12 +1,37 @@
 // The headless host: delivers a key script step by step and records what the program shows and sounds.
 #include "hosts/headless/headless_host.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "platform/keyboard/pc_keys.h"
+
 namespace {
+
 constexpr ShiftState modifierKeys =
     shiftBits::rightShift | shiftBits::leftShift | shiftBits::control | shiftBits::alt;
+
+// The modifier and lock bits that make the shift byte `state` (Ctrl and Alt as the
+// left keys); the Insert bit has none.
+Modifiers modifiersFor(ShiftState state) {
+  struct Bit {
+    ShiftState shift;
+    Modifiers mod;
+  };
+  constexpr Bit bits[] = {
+      {shiftBits::rightShift, modifierBits::rightShift}, {shiftBits::leftShift, modifierBits::leftShift},
+      {shiftBits::control, modifierBits::leftCtrl},      {shiftBits::alt, modifierBits::leftAlt},
+      {shiftBits::scrollLock, modifierBits::scrollLock}, {shiftBits::numLock, modifierBits::numLock},
+      {shiftBits::capsLock, modifierBits::capsLock},
+  };
+  Modifiers mod = 0;
+  for (const Bit& bit : bits) {
+    if ((state & bit.shift) != 0) mod |= bit.mod;
+  }
+  return mod;
 }
+
+}  // namespace
 
 namespace script {
 
@@ -56,7 +81,7 @@ void HeadlessHost::deliverNext() {
     case ScriptStep::Kind::shift:
       // A Shift, Ctrl or Alt key that goes down is a key-down like any other.
       if ((step.state & ~currentShiftState() & modifierKeys) != 0) noteKeyDown();
-      setShiftState(step.state);
+      deliverModifiers(modifiersFor(step.state));
       shiftPolls_ = step.polls;
       shiftReadsAtStep_ = shiftStateReads();
       break;
@@ -64,6 +89,10 @@ void HeadlessHost::deliverNext() {
       break;
     case ScriptStep::Kind::close:
       requestClose();
+      break;
+    case ScriptStep::Kind::press:
+      deliverKeyDown(step.press);
+      deliverModifiers(step.press.mod);
       break;
   }
 }
@@ -100,10 +129,25 @@ bool HeadlessHost::openGraphicsScreen() {
 
 void HeadlessHost::closeGraphicsScreen() { graphicsOpen = false; }
 
-void HeadlessHost::present(const std::uint8_t*, const PaletteEntry*) { ++presents; }
+// Shows every frame at once: takes its changes, keeping them for tests to read.
+void HeadlessHost::present() {
+  ++presents;
+  const FrameChanges changes = takeFrameChanges();
+  shownBands.assign(changes.bands.begin(), changes.bands.end());
+  shownColoursChanged = changes.coloursChanged;
+}
 
 void HeadlessHost::clearTextScreen() { ++terminalClears; }
 
 void HeadlessHost::writeText(std::string_view text) { terminal += text; }
 
-void HeadlessHost::queueTone(int frequency, double seconds) { tones.push_back({frequency, seconds}); }
+// The beep's tones in a row are a beep, which `tones` leaves out.
+void HeadlessHost::queueTone(int frequency, double seconds) {
+  sounded.push_back({frequency, seconds});
+  tones.push_back({frequency, seconds});
+  const auto beepStart = tones.end() - static_cast<std::ptrdiff_t>(std::min(tones.size(), beepTones.size()));
+  if (std::equal(beepTones.begin(), beepTones.end(), beepStart, tones.end())) {
+    tones.resize(tones.size() - beepTones.size());
+    ++beeps;
+  }
+}

@@ -1,6 +1,7 @@
 // The headless host: the platform services with no window, driven by a key script,
 // for tests and benchmarks. Tests read the picture, the palette and the text
-// screen from display.h, and the tones, beeps and terminal output from here.
+// screen from display.h, and the frames shown, tones, beeps and terminal output
+// from here.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/display/display.h"
 #include "platform/host/host.h"
 #include "platform/keyboard/keyboard.h"
+#include "platform/sound/sound.h"
 
 // Thrown when the program looks for input and the key script is used up, so that
 // the test can inspect the state the script left.
@@ -23,20 +26,26 @@ struct ScriptEnded {};
 //   key      pushed into the buffer with a key-down
 //   keys     several keys pushed at once, typed ahead, with a key-down each
 //   keyDown  a key-down alone: a modifier pressed by itself
+//   press    a physical key going down with modifier and lock bits, delivered as
+//            the SDL and web hosts deliver theirs (the keyboard service gives its
+//            code and makes the shift byte, Insert toggle included)
 //   shift    the shift byte from now on, until the next shift step; the next step
 //            comes after `polls` reads of the shift state (or at a blocking wait);
-//            a Shift, Ctrl or Alt bit that it sets counts as a key-down
+//            a Shift, Ctrl or Alt bit that it sets counts as a key-down. It is
+//            delivered as the modifier bits that make it (Ctrl and Alt as the left
+//            ones); the Insert bit is the keyboard's own, switched by presses of Ins
 //   idle     nothing: one pump finds no event (before a key that must not be
 //            swallowed by a read that discards what is typed ahead)
 //   close    the user asks to close the window (the close button)
 // When the script is used up, a pump that finds the buffer empty, or any wait for
 // events, throws ScriptEnded; so does a loop that keeps a Shift key held.
 struct ScriptStep {
-  enum class Kind { key, shift, keyDown, keys, idle, close } kind;
+  enum class Kind { key, shift, keyDown, keys, idle, close, press } kind;
   KeyCode key;
   ShiftState state = 0;
   int polls = 0;
   std::vector<KeyCode> typedAhead = {};
+  KeyPress press = {0, 0};
 };
 
 namespace script {
@@ -47,6 +56,9 @@ inline ScriptStep idle() { return {ScriptStep::Kind::idle, {}, 0, 0}; }
 inline ScriptStep closeRequest() { return {ScriptStep::Kind::close, {}, 0, 0}; }
 inline ScriptStep typedAhead(std::vector<KeyCode> ks) {
   return {ScriptStep::Kind::keys, {}, 0, 0, std::move(ks)};
+}
+inline ScriptStep press(KeyId key, Modifiers mod = 0, bool repeat = false) {
+  return {ScriptStep::Kind::press, {}, 0, 0, {}, {key, mod, 0, repeat}};
 }
 // Each character of `text` as an ordinary key.
 std::vector<ScriptStep> typed(std::string_view text);
@@ -61,17 +73,16 @@ class HeadlessHost final : public Host {
   void setDisplayAvailable(bool available) { displayAvailable_ = available; }
   void setTerminalInteractive(bool interactive) { interactive_ = interactive; }
 
-  struct Tone {
-    int frequency;
-    double seconds;
-  };
-  std::vector<Tone> tones;      // every tone queued, in order
+  std::vector<Tone> sounded;    // every tone queued, in order, the beeps' included
+  std::vector<Tone> tones;      // the same but for the beeps
   std::vector<int> toneWaits;   // the count of every waitForTones, in order
   int soundStops = 0;
-  int beeps = 0;                // standard beeps given
+  int beeps = 0;                // standard beeps given: beepTones queued in a row
   std::string terminal;         // everything written to the text screen
   int terminalClears = 0;
-  int presents = 0;             // pictures presented
+  int presents = 0;             // frames shown, each at once
+  std::vector<RowBand> shownBands;  // the changes of the last frame shown
+  bool shownColoursChanged = false;
   int terminalKeyWaits = 0;
   bool graphicsOpen = false;
   int eventWaits = 0;           // waitForEvents calls without a timeout
@@ -80,7 +91,7 @@ class HeadlessHost final : public Host {
   // --- Host
   bool openGraphicsScreen() override;
   void closeGraphicsScreen() override;
-  void present(const std::uint8_t* pixels, const PaletteEntry* palette) override;
+  void present() override;
   void clearTextScreen() override;
   void writeText(std::string_view text) override;
   bool terminalInteractive() override { return interactive_; }
@@ -89,10 +100,8 @@ class HeadlessHost final : public Host {
   void waitForEvents(int timeoutMs) override;
   double nowMs() override { return clockMs_; }
   void queueTone(int frequency, double seconds) override;
-  int tonesPending() override { return 0; }
   void waitForTones(int count) override { toneWaits.push_back(count); }
   void stopSound() override { ++soundStops; }
-  void beep() override { ++beeps; }
 
  private:
   bool holding() const;

@@ -1,7 +1,9 @@
-// SDL's input events turned into keys, key-downs and the shift byte for the keyboard service.
+// SDL's input events delivered to the keyboard service: keys, typed text, the modifiers, the close request.
 #include "hosts/sdl/sdl_events.h"
 
 #include "hosts/sdl/sdl_keys.h"
+#include "platform/code_page/code_page.h"
+#include "platform/keyboard/pc_keys.h"
 
 namespace {
 
@@ -22,16 +24,19 @@ KeyEvents::Outcome KeyEvents::handle(const SDL_Event& event) {
     case SDL_KEYDOWN:
       return keyDown(event.key);
     case SDL_KEYUP:
-      untrustedModifiers_ &= static_cast<std::uint16_t>(~modifierBitOf(event.key.keysym.scancode));
+      untrustedModifiers_ &= static_cast<std::uint16_t>(~modifierBitOf(keyIdOf(event.key.keysym.scancode)));
       return {};
     case SDL_TEXTINPUT:
-      return typedText(event.text.text);
+      typedText(event.text.text);
+      return {};
     case SDL_QUIT:
-      return closeRequest();
+      closeRequest();
+      return {};
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          return closeRequest();
+          closeRequest();
+          return {};
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // SDL releases every held key; nothing held now counts.
           focused_ = false;
@@ -57,9 +62,8 @@ void KeyEvents::endOfBatch() {
   closeSeenInBatch_ = false;
 }
 
-ShiftState KeyEvents::shiftState(std::uint16_t modState) const {
-  if (!focused_) return 0;
-  return shiftStateFor(static_cast<std::uint16_t>(modState & ~untrustedModifiers_), insertOn_);
+void KeyEvents::deliverModifiers(std::uint16_t modState) const {
+  ::deliverModifiers(static_cast<Modifiers>(modState & ~untrustedModifiers_), focused_);
 }
 
 KeyEvents::Outcome KeyEvents::keyDown(const SDL_KeyboardEvent& key) {
@@ -67,12 +71,12 @@ KeyEvents::Outcome KeyEvents::keyDown(const SDL_KeyboardEvent& key) {
   // Without the focus, keys are not typed into the window, even when the X server
   // hands them to it (the focus on the root window, the pointer over the window).
   if (!focused_) {
-    untrustedModifiers_ |= modifierBitOf(scancode);
+    untrustedModifiers_ |= modifierBitOf(keyIdOf(scancode));
     return {};
   }
-  if (settlingAfterFocus_ && isModifierKey(scancode) && key.repeat == 0 &&
+  if (settlingAfterFocus_ && isModifierKey(keyIdOf(scancode)) && key.repeat == 0 &&
       key.timestamp - focusGainedAt_ <= madeUpKeyWindowMs) {
-    untrustedModifiers_ |= modifierBitOf(scancode);
+    untrustedModifiers_ |= modifierBitOf(keyIdOf(scancode));
     return {};
   }
   settlingAfterFocus_ = false;
@@ -85,28 +89,22 @@ KeyEvents::Outcome KeyEvents::keyDown(const SDL_KeyboardEvent& key) {
     return outcome;
   }
   outcome.keyDown = true;
-  outcome.key = pcKeyFor(scancode, key.keysym.sym, mod);
-  swallowText_ = !outcome.key.empty();
-  if (outcome.key == keys::insert && key.repeat == 0) insertOn_ = !insertOn_;
+  swallowText_ = deliverKeyDown({keyIdOf(scancode), mod, printedOn(key.keysym.sym), key.repeat != 0});
   return outcome;
 }
 
-KeyEvents::Outcome KeyEvents::typedText(const char* text) {
-  if (!focused_) return {};
+void KeyEvents::typedText(const char* text) {
+  if (!focused_) return;
   if (swallowText_) {
     swallowText_ = false;
-    return {};
+    return;
   }
-  Outcome outcome;
-  outcome.typed = cp437FromUtf8(text);
-  return outcome;
+  deliverTypedText(cp437FromUtf8(text));
 }
 
 // SDL may report one click both as the window's close and as a quit; it counts once.
-KeyEvents::Outcome KeyEvents::closeRequest() {
-  if (closeSeenInBatch_) return {};
+void KeyEvents::closeRequest() {
+  if (closeSeenInBatch_) return;
   closeSeenInBatch_ = true;
-  Outcome outcome;
-  outcome.close = true;
-  return outcome;
+  requestClose();
 }

@@ -1,6 +1,7 @@
-// SDL's keyboard, text, focus and window-close events turned into what the keyboard
-// service is told: keys for the buffer, key-downs, the shift-state byte, and the
-// user's request to close the window (which the program answers where it reads keys).
+// SDL's keyboard, text, focus and window-close events delivered to the keyboard
+// service as the user's: physical keys going down, typed characters, the modifier
+// and lock bits, and the request to close the window (which the program answers
+// where it reads keys).
 #pragma once
 
 #include <SDL.h>
@@ -11,28 +12,24 @@
 
 class KeyEvents {
  public:
-  // What one event means for the program and the host.
+  // What one event means for the host itself.
   struct Outcome {
-    KeyCode key;                    // for the key buffer (empty: none)
-    std::string typed;              // typed characters in code page 437, each a key
     bool keyDown = false;           // a key went down (modifiers alone included)
     bool toggleFullScreen = false;  // Alt+Enter: the host's own key, not the program's
-    bool close = false;             // the user asked to close the window
   };
 
   Outcome handle(const SDL_Event& event);
   // Called once the events pending at a pump have all been handled.
   void endOfBatch();
 
-  // The shift-state byte for SDL's modifier state as it stands after pumping.
-  ShiftState shiftState(std::uint16_t modState) const;
-
-  bool insertOn() const { return insertOn_; }
+  // Delivers SDL's modifier state as it stands after pumping, less the modifiers
+  // that are not the user's (see below).
+  void deliverModifiers(std::uint16_t modState) const;
 
  private:
   Outcome keyDown(const SDL_KeyboardEvent& key);
-  Outcome typedText(const char* text);
-  Outcome closeRequest();
+  void typedText(const char* text);
+  void closeRequest();
 
   bool focused_ = true;
   // Modifier key-downs that SDL makes up when the window regains focus (for keys
@@ -44,6 +41,5 @@ class KeyEvents {
   std::uint16_t untrustedModifiers_ = 0;
   // A key that gave its own code (Alt+letter) must not also type its character.
   bool swallowText_ = false;
-  bool insertOn_ = false;
   bool closeSeenInBatch_ = false;
 };

@@ -4,12 +4,12 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
+#include "hosts/sdl/sdl_clock.h"
 #include "hosts/sdl/sdl_terminal.h"
 #include "hosts/sdl/sdl_x11.h"
 #include "platform/files/files.h"
@@ -18,8 +18,6 @@
 namespace {
 
 constexpr int startScale = 3;
-// The most bands of changed rows sent apart in one present.
-constexpr int maxBands = 8;
 constexpr const char* windowTitle = "Varnoke";
 constexpr const char* latencyLogVariable = "VARNOKE_LATENCY_LOG";
 
@@ -33,11 +31,6 @@ SdlHost* theHost = nullptr;  // for the signal watcher's wake-up; under windowLi
 // seen and no key ever arrives there, so they count as no display at all.
 bool isDisplaylessDriver(const char* name) {
   return name == nullptr || std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0;
-}
-
-double steadyNowMs() {
-  using namespace std::chrono;
-  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
@@ -185,7 +178,7 @@ void SdlHost::closeGraphicsScreen() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-// The platform hands over the picture at every poll that finds it changed, and within
+// The platform announces the frame at every poll that finds it changed, and within
 // one pass of the edit loop a frame can be undone before the next poll: with a Shift
 // key held, each pass erases the cursor marker (plotting the cell) and draws it again.
 // Such frames exist for microseconds and no display refresh would ever show them, so
@@ -193,10 +186,8 @@ void SdlHost::closeGraphicsScreen() {
 // input, the wait that paces the passes or the wait for tones; a program that keeps
 // polling without blocking gets it within one refresh. A pass that ends with the
 // picture it began with then sends nothing.
-void SdlHost::present(const std::uint8_t* pixels, const PaletteEntry* palette) {
+void SdlHost::present() {
   if (window_ == nullptr) return;
-  std::memcpy(pending_.data(), pixels, pending_.size());
-  std::memcpy(pendingPalette_.data(), palette, sizeof pendingPalette_);
   if (!showDue_) {
     showDue_ = true;
     dueSinceMs_ = nowMs();
@@ -208,66 +199,39 @@ void SdlHost::showPendingIfOverdue() {
   if (showDue_ && nowMs() - dueSinceMs_ >= refreshMs) showPending();
 }
 
-// Sends the picture handed over last, if it differs from the one in the window.
+// Sends what changed in the frame since the window last got it: only the changed
+// rows, as the display's bands (a cursor marker and a readout far apart are two
+// small bands, not one box around both).
 void SdlHost::showPending() {
   if (!showDue_ || window_ == nullptr) return;
   showDue_ = false;
-  const std::uint8_t* pixels = pending_.data();
-  const PaletteEntry* palette = pendingPalette_.data();
   const double issued = latency_.on() ? nowMs() : 0;
-  std::array<Area, maxBands> bands{};
-  int count = 0;
-  const bool paletteChanged =
-      !havePicture_ || std::memcmp(palette, palette_.data(), sizeof palette_) != 0;
-  if (paletteChanged) {
-    std::memcpy(palette_.data(), palette, sizeof palette_);
-    coloursValid_ = false;
-    bands[0] = {0, 0, screenWidth, screenHeight};
-    count = 1;
-  } else {
-    // Only the changed rows go to the window, as bands of adjacent rows, each as wide
-    // as its changed columns: a cursor marker and a readout far apart are two small
-    // bands, not one box around both. Bands beyond the last one allowed join it.
-    for (int y = 0; y < screenHeight; ++y) {
-      const std::uint8_t* now = pixels + y * screenWidth;
-      const std::uint8_t* before = picture_.data() + y * screenWidth;
-      if (std::memcmp(now, before, screenWidth) == 0) continue;
-      int left = 0, right = screenWidth;
-      while (now[left] == before[left]) ++left;
-      while (now[right - 1] == before[right - 1]) --right;
-      Area* band = count > 0 ? &bands[static_cast<std::size_t>(count - 1)] : nullptr;
-      if (band == nullptr || (band->bottom < y && count < maxBands)) {
-        bands[static_cast<std::size_t>(count++)] = {left, y, right, y + 1};
-        continue;
-      }
-      *band = {std::min(band->left, left), band->top, std::max(band->right, right), y + 1};
-    }
-  }
-  std::memcpy(picture_.data(), pixels, picture_.size());
+  const FrameChanges changes = takeFrameChanges();
+  if (changes.coloursChanged) coloursValid_ = false;
   havePicture_ = true;
-  if (count == 0) return;
-  show(std::span<const Area>(bands.data(), static_cast<std::size_t>(count)), false);
+  if (changes.bands.empty()) return;
+  show(changes.bands, false);
   if (latency_.on()) latency_.present(issued, nowMs());
 }
 
-// The 6-bit palette as the surface's pixel values; black stays for the borders.
+// The colours of the frame shown as the surface's pixel values; black stays for the
+// borders.
 void SdlHost::buildColourTable(const SDL_PixelFormat* format) {
-  for (std::size_t i = 0; i < colours_.size(); ++i) {
-    const PaletteEntry& e = palette_[i];
-    colours_[i] = SDL_MapRGB(format, eightBitLevel(e.red), eightBitLevel(e.green), eightBitLevel(e.blue));
-  }
+  const ColourTable& colours = shownColours();
+  for (std::size_t i = 0; i < colours_.size(); ++i)
+    colours_[i] = SDL_MapRGB(format, colours[i].red, colours[i].green, colours[i].blue);
   coloursFormat_ = format->format;
   coloursValid_ = true;
 }
 
-// Draws `areas` of the last picture, scaled by the largest whole factor that fits the
+// Draws `areas` of the frame shown, scaled by the largest whole factor that fits the
 // window and centred in it, and sends them; `wholeWindow` also blackens the borders
 // and sends the whole surface. Each picture row is drawn once and copied for its
 // repeated rows.
-void SdlHost::show(std::span<const Area> areas, bool wholeWindow) {
+void SdlHost::show(std::span<const RowBand> areas, bool wholeWindow) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
-  const Area whole{0, 0, screenWidth, screenHeight};
+  const RowBand whole{0, 0, screenWidth, screenHeight};
   if (surface != lastSurface_ || surface->w != lastSurfaceWidth_ || surface->h != lastSurfaceHeight_) {
     lastSurface_ = surface;
     lastSurfaceWidth_ = surface->w;
@@ -276,10 +240,10 @@ void SdlHost::show(std::span<const Area> areas, bool wholeWindow) {
   }
   if (!coloursValid_ || surface->format->format != coloursFormat_) {
     buildColourTable(surface->format);
-    areas = std::span<const Area>(&whole, 1);
+    areas = std::span<const RowBand>(&whole, 1);
   }
   if (wholeWindow) {
-    areas = std::span<const Area>(&whole, 1);
+    areas = std::span<const RowBand>(&whole, 1);
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   }
   const int scale = std::max(1, std::min(surface->w / screenWidth, surface->h / screenHeight));
@@ -289,9 +253,9 @@ void SdlHost::show(std::span<const Area> areas, bool wholeWindow) {
 
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   auto* base = static_cast<std::uint8_t*>(surface->pixels);
-  std::array<SDL_Rect, maxBands> rects{};
+  std::array<SDL_Rect, maxRowBands> rects{};
   int rectCount = 0;
-  for (const Area& area : areas) {
+  for (const RowBand& area : areas) {
     const int firstX = originX + area.left * scale;
     const int endX = std::min(surface->w, originX + area.right * scale);
     if (endX <= firstX) continue;
@@ -299,7 +263,7 @@ void SdlHost::show(std::span<const Area> areas, bool wholeWindow) {
       const int firstRow = originY + y * scale;
       if (firstRow >= surface->h) break;
       std::uint8_t* row = base + static_cast<std::ptrdiff_t>(firstRow) * surface->pitch;
-      const std::uint8_t* source = picture_.data() + y * screenWidth;
+      const std::uint8_t* source = shownFrame() + y * screenWidth;
       if (bytesPerPixel == 4) {
         auto* out = reinterpret_cast<std::uint32_t*>(row) + firstX;
         for (int x = area.left, dx = firstX; x < area.right; ++x) {
@@ -320,7 +284,7 @@ void SdlHost::show(std::span<const Area> areas, bool wholeWindow) {
     }
     const int firstY = originY + area.top * scale;
     const int endY = std::min(surface->h, originY + area.bottom * scale);
-    if (endY > firstY && rectCount < maxBands)
+    if (endY > firstY && rectCount < maxRowBands)
       rects[static_cast<std::size_t>(rectCount++)] = {firstX, firstY, endX - firstX, endY - firstY};
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
@@ -356,7 +320,7 @@ void SdlHost::takeEvents(bool pump) {
   showPendingIfOverdue();
   if (repaintDue_ && window_ != nullptr && havePicture_) show({}, true);
   repaintDue_ = false;
-  if (window_ != nullptr) setShiftState(keyEvents_.shiftState(static_cast<std::uint16_t>(SDL_GetModState())));
+  if (window_ != nullptr) keyEvents_.deliverModifiers(static_cast<std::uint16_t>(SDL_GetModState()));
   stopIfSignalled();
 }
 
@@ -375,15 +339,15 @@ void SdlHost::handle(const SDL_Event& event) {
         break;
     }
   }
-  apply(keyEvents_.handle(event), &event);
+  apply(keyEvents_.handle(event), event);
 }
 
-// Hands what an event means to the keyboard service (and Alt+Enter to the window).
-void SdlHost::apply(const KeyEvents::Outcome& outcome, const SDL_Event* event) {
+// What an event means for the host: Alt+Enter for the window, a key-down for the
+// latency records (the keyboard service has had the event).
+void SdlHost::apply(const KeyEvents::Outcome& outcome, const SDL_Event& event) {
   if (outcome.toggleFullScreen && window_ != nullptr) toggleFullScreen();
   if (outcome.keyDown) {
-    noteKeyDown();
-    if (latency_.on() && event != nullptr && event->type == SDL_KEYDOWN) {
+    if (latency_.on() && event.type == SDL_KEYDOWN) {
       // SDL's tick count is whole milliseconds, so now - ticks runs up to 1 ms above
       // the true offset between the clocks: the smallest value seen is the closest.
       // An event time from it is early by less than a millisecond (the event's own
@@ -392,12 +356,9 @@ void SdlHost::apply(const KeyEvents::Outcome& outcome, const SDL_Event* event) {
       const double taken = nowMs();
       const double offset = taken - static_cast<double>(SDL_GetTicks64());
       if (offset < sdlTicksToSteadyMs_ || offset > sdlTicksToSteadyMs_ + 1) sdlTicksToSteadyMs_ = offset;
-      latency_.keyDown(event->key.timestamp + sdlTicksToSteadyMs_, taken);
+      latency_.keyDown(event.key.timestamp + sdlTicksToSteadyMs_, taken);
     }
   }
-  if (outcome.close) requestClose();
-  if (!outcome.key.empty()) pushKey(outcome.key);
-  for (const char c : outcome.typed) pushKey(characterKey(static_cast<unsigned char>(c)));
 }
 
 // Blocks in SDL's event wait (no timer, no polling); without a window there is
@@ -426,7 +387,7 @@ void SdlHost::waitForEvents(int timeoutMs) {
   takeEvents(!pumped);
 }
 
-double SdlHost::nowMs() { return steadyNowMs(); }
+double SdlHost::nowMs() { return steadyMs(); }
 
 // --- Terminal ------------------------------------------------------------------------
 
@@ -442,7 +403,6 @@ void SdlHost::waitForTerminalKey() {
 // --- Sound ---------------------------------------------------------------------------
 
 void SdlHost::queueTone(int frequency, double seconds) { sound_.queue(frequency, seconds); }
-int SdlHost::tonesPending() { return sound_.pending(); }
 
 void SdlHost::waitForTones(int count) {
   showPending();
@@ -451,4 +411,3 @@ void SdlHost::waitForTones(int count) {
 }
 
 void SdlHost::stopSound() { sound_.stop(); }
-void SdlHost::beep() { sound_.beep(); }

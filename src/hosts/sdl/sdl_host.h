@@ -51,7 +51,7 @@ class SdlHost final : public Host {
 
   bool openGraphicsScreen() override;
   void closeGraphicsScreen() override;
-  void present(const std::uint8_t* pixels, const PaletteEntry* palette) override;
+  void present() override;
 
   void clearTextScreen() override;
   void writeText(std::string_view text) override;
@@ -63,22 +63,16 @@ class SdlHost final : public Host {
   double nowMs() override;
 
   void queueTone(int frequency, double seconds) override;
-  int tonesPending() override;
   void waitForTones(int count) override;
   void stopSound() override;
-  void beep() override;
 
  private:
-  struct Area {
-    int left, top, right, bottom;  // picture pixels, right and bottom exclusive
-    bool empty() const { return left >= right || top >= bottom; }
-  };
   void takeEvents(bool pump);
   void handle(const SDL_Event& event);
-  void apply(const KeyEvents::Outcome& outcome, const SDL_Event* event);
+  void apply(const KeyEvents::Outcome& outcome, const SDL_Event& event);
   void toggleFullScreen();
   static void ignoreUnusedInput();
-  void show(std::span<const Area> areas, bool wholeWindow);
+  void show(std::span<const RowBand> areas, bool wholeWindow);
   void showPending();
   void showPendingIfOverdue();
   void buildColourTable(const SDL_PixelFormat* format);
@@ -92,18 +86,16 @@ class SdlHost final : public Host {
   LatencyLog latency_;
   double sdlTicksToSteadyMs_ = 0;
 
-  // The picture last handed over, shown before the program next blocks (or once it
-  // has waited a refresh), so that a frame replaced before then is never sent.
-  std::array<std::uint8_t, screenWidth * screenHeight> pending_{};
-  std::array<PaletteEntry, 256> pendingPalette_{};
+  // A frame announced is shown before the program next blocks (or once it has waited
+  // a refresh), so that a frame replaced before then is never sent.
   bool showDue_ = false;
   double dueSinceMs_ = 0;
-  // The last picture presented, for redrawing after an expose or a resize.
-  std::array<std::uint8_t, screenWidth * screenHeight> picture_{};
-  std::array<PaletteEntry, 256> palette_{};
+  // A frame was shown in this window: it can be drawn again after an expose or a
+  // resize (from the display's frame shown).
   bool havePicture_ = false;
   bool repaintDue_ = false;
-  // The palette as surface pixel values, for the surface format it was built for.
+  // The colours of the frame shown as surface pixel values, for the surface format
+  // they were made for.
   std::array<std::uint32_t, 256> colours_{};
   std::uint32_t coloursFormat_ = 0;
   bool coloursValid_ = false;

@@ -1,18 +1,14 @@
-// SDL's keys on the PC key table: SDL scancodes are the USB usage numbers the table
-// uses, SDL's modifier bits are the table's modifier bits. Pure functions, no window
-// needed.
+// SDL's keys in the keyboard service's terms: SDL scancodes are the USB usage numbers
+// the key table uses, SDL's modifier bits are the table's modifier bits. Pure
+// functions, no window needed.
 #pragma once
 
 #include <SDL.h>
 
-#include <cstdint>
-
 #include "platform/keyboard/keyboard.h"
-#include "platform/keyboard/pc_keys.h"
 
-// The code of a key going down with SDL's modifier bits `mod` (KMOD_...): pcKeyFor
-// with the character SDL's keycode prints for letters and digits.
-KeyCode pcKeyFor(SDL_Scancode scancode, SDL_Keycode keycode, std::uint16_t mod);
+inline KeyId keyIdOf(SDL_Scancode scancode) { return static_cast<KeyId>(scancode); }
 
-bool isModifierKey(SDL_Scancode scancode);
-std::uint16_t modifierBitOf(SDL_Scancode scancode);
+// What the layout prints on a letter or digit key (SDL's keycodes for them are
+// their lower-case characters); 0 for any other key.
+char32_t printedOn(SDL_Keycode keycode);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <span>
 
+#include "hosts/sdl/sdl_clock.h"
 #include "hosts/sdl/sdl_terminal.h"
 
 namespace {
@@ -17,11 +18,6 @@ constexpr double stallMs = 250;
 // Silence rendered after the queue drains before the device may close, so that
 // the end of the last tone has left the device's buffers.
 constexpr std::int64_t drainTailSamples = SdlSound::sampleRate / 10;
-
-double steadyMs() {
-  using namespace std::chrono;
-  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
 
 std::int64_t samplesFor(double ms) {
   return static_cast<std::int64_t>(ms * SdlSound::sampleRate / 1000.0);
@@ -36,7 +32,6 @@ void SdlSound::queue(int frequency, double seconds) {
   synth_.queue(frequency, seconds);
   if (synth_.pending() == before) return;  // too short, or the queue is full
   if (before == 0) accountedUpToMs_ = steadyMs();
-  samplesLeft_.push_back(std::llround(seconds * sampleRate));
   drainReported_ = false;
   silenceSinceDrain_ = 0;
 }
@@ -56,8 +51,8 @@ void SdlSound::waitUntilFewer(int count) {
     // A playing device signals each finished tone; otherwise the next tone ends by
     // the clock when its samples' time has passed.
     double waitMs = stallMs;
-    if (!deviceConsuming(now) && !samplesLeft_.empty())
-      waitMs = static_cast<double>(samplesLeft_.front()) * 1000.0 / sampleRate + 1;
+    if (!deviceConsuming(now) && synth_.pending() > 0)
+      waitMs = static_cast<double>(synth_.samplesLeftOfCurrent()) * 1000.0 / sampleRate + 1;
     toneDone_.wait_for(lock, std::chrono::duration<double, std::milli>(waitMs));
   }
 }
@@ -66,15 +61,8 @@ void SdlSound::stop() {
   {
     const std::lock_guard lock(mutex_);
     synth_.stop();
-    samplesLeft_.clear();
   }
   toneDone_.notify_all();
-}
-
-// The console's beep: a short 800 Hz tone and a moment of silence after it.
-void SdlSound::beep() {
-  queue(beepFrequency, beepSeconds);
-  queue(0, beepGapSeconds);
 }
 
 int SdlSound::closeIfIdle() {
@@ -84,8 +72,7 @@ int SdlSound::closeIfIdle() {
     const double now = steadyMs();
     advanceByClock(now);
     if (!drainReported_) {
-      std::int64_t left = 0;
-      for (const std::int64_t tone : samplesLeft_) left += tone;
+      const std::int64_t left = synth_.samplesLeft();
       auto msFor = [](std::int64_t samples) {
         return static_cast<int>(static_cast<double>(samples) * 1000.0 / sampleRate) + 1;
       };
@@ -159,7 +146,8 @@ void SdlSound::callback(void* self, Uint8* stream, int length) {
   {
     const std::lock_guard lock(sound.mutex_);
     const int before = sound.synth_.pending();
-    sound.render(reinterpret_cast<std::int16_t*>(stream), count);
+    sound.synth_.render(std::span<std::int16_t>(reinterpret_cast<std::int16_t*>(stream),
+                                                static_cast<std::size_t>(count)));
     const double now = steadyMs();
     sound.lastCallbackMs_ = now;
     sound.accountedUpToMs_ = now;
@@ -170,11 +158,6 @@ void SdlSound::callback(void* self, Uint8* stream, int length) {
     }
   }
   if (toneFinished) sound.toneDone_.notify_all();
-}
-
-void SdlSound::render(std::int16_t* out, int count) {
-  synth_.render(std::span<std::int16_t>(out, static_cast<std::size_t>(count)));
-  consumeShadow(count);
 }
 
 bool SdlSound::deviceConsuming(double nowMs) const {
@@ -190,17 +173,7 @@ void SdlSound::advanceByClock(double nowMs) {
   std::array<std::int16_t, 4096> scratch;
   while (due > 0 && synth_.pending() > 0) {
     const auto chunk = static_cast<int>(std::min<std::int64_t>(due, scratch.size()));
-    render(scratch.data(), chunk);
+    synth_.render(std::span<std::int16_t>(scratch.data(), static_cast<std::size_t>(chunk)));
     due -= chunk;
   }
-}
-
-void SdlSound::consumeShadow(std::int64_t samples) {
-  while (samples > 0 && !samplesLeft_.empty()) {
-    const std::int64_t taken = std::min(samples, samplesLeft_.front());
-    samplesLeft_.front() -= taken;
-    samples -= taken;
-    if (samplesLeft_.front() == 0) samplesLeft_.pop_front();
-  }
-  if (synth_.pending() == 0) samplesLeft_.clear();
 }

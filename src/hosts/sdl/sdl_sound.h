@@ -6,7 +6,6 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 
 #include "platform/sound/sound.h"
@@ -23,7 +22,6 @@ class SdlSound {
   // Blocks until fewer than `count` tones are pending (or wake() is called).
   void waitUntilFewer(int count);
   void stop();
-  void beep();
   // Closes the device once the queue has drained (and the last tone has left the
   // device's buffers), so that an idle editor runs no audio thread. Returns the
   // milliseconds until that can be done, or -1 when no device is open: the main
@@ -37,18 +35,13 @@ class SdlSound {
 
  private:
   static void callback(void* self, Uint8* stream, int length);
-  void render(std::int16_t* out, int count);  // with the mutex held
-  void advanceByClock(double nowMs);          // with the mutex held
-  bool deviceConsuming(double nowMs) const;   // with the mutex held
+  void advanceByClock(double nowMs);         // with the mutex held
+  bool deviceConsuming(double nowMs) const;  // with the mutex held
   void open();
-  void consumeShadow(std::int64_t samples);
 
   std::mutex mutex_;
   std::condition_variable toneDone_;
   ToneSynth synth_{sampleRate};
-  // The samples left of each pending tone, kept beside the synthesiser so that a
-  // wait by the clock knows when the next tone ends.
-  std::deque<std::int64_t> samplesLeft_;
   double accountedUpToMs_ = 0;  // time up to which playing has been accounted
   double lastCallbackMs_ = 0;
   std::int64_t silenceSinceDrain_ = 0;

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "platform/code_page/code_page.h"
 #include "platform/files/file_names.h"
 #include "platform/keyboard/keyboard.h"
-#include "platform/sound/sound.h"
 
 namespace {
 
@@ -21,8 +21,10 @@ enum WebEvent : int { noEvent = 0, keyDownEvent = 1, keyUpEvent = 2, focusLost =
 // --- The page's side -------------------------------------------------------------
 
 EM_JS(void, webShowScreen, (int shown), { Module.varnoke.showScreen(shown !== 0); });
-EM_JS(void, webDrawRows, (const std::uint32_t* rgba, int top, int rows),
-      { Module.varnoke.drawRows(rgba, top, rows); });
+EM_JS(void, webDrawArea, (const std::uint32_t* rgba, int left, int top, int width, int height),
+      { Module.varnoke.drawArea(rgba, left, top, width, height); });
+// Lines of "code number": the browser's name of each key and its number.
+EM_JS(void, webSetKeyIds, (const char* table), { Module.varnoke.setKeyIds(UTF8ToString(table)); });
 EM_JS(void, webClearText, (), { Module.varnoke.clearText(); });
 EM_JS(void, webWriteText, (const char* text, int length),
       { Module.varnoke.writeText(UTF8ToString(text, length)); });
@@ -32,7 +34,6 @@ EM_JS(int, webNextEvent, (int* fields), { return Module.varnoke.nextEvent(fields
 // Suspends the program until an event is queued, or `timeoutMs` passes (-1: no limit).
 EM_ASYNC_JS(void, webWaitForEvent, (int timeoutMs), { await Module.varnoke.waitForEvent(timeoutMs); });
 EM_JS(void, webQueueTone, (int frequency, double seconds), { Module.varnoke.queueTone(frequency, seconds); });
-EM_JS(int, webTonesPending, (), { return Module.varnoke.tonesPending(); });
 EM_ASYNC_JS(void, webWaitForTones, (int count), { await Module.varnoke.waitForTones(count); });
 EM_JS(void, webStopSound, (), { Module.varnoke.stopSound(); });
 
@@ -59,10 +60,20 @@ EMSCRIPTEN_KEEPALIVE int webVisibleName(const char* entry) { return visibleEntry
 
 // --- Graphics screen ---------------------------------------------------------------
 
+WebHost::WebHost() {
+  std::string table;
+  for (const KeyName& name : keyboardEventCodes()) {
+    table += name.code;
+    table += ' ';
+    table += std::to_string(name.key);
+    table += '\n';
+  }
+  webSetKeyIds(table.c_str());
+}
+
 bool WebHost::openGraphicsScreen() {
   if (!screenOpen_) {
     screenOpen_ = true;
-    havePicture_ = false;
     webShowScreen(1);
   }
   return true;
@@ -76,52 +87,37 @@ void WebHost::closeGraphicsScreen() {
   webShowScreen(0);
 }
 
-// As on the SDL host, a frame handed over is drawn when the program blocks: the
+// As on the SDL host, a frame announced is drawn when the program blocks: the
 // browser shows the canvas only then anyway, and a frame replaced before is never
 // converted.
-void WebHost::present(const std::uint8_t* pixels, const PaletteEntry* palette) {
-  if (!screenOpen_) return;
-  std::memcpy(pending_.data(), pixels, pending_.size());
-  std::memcpy(pendingPalette_.data(), palette, sizeof pendingPalette_);
-  showDue_ = true;
+void WebHost::present() {
+  if (screenOpen_) showDue_ = true;
 }
 
-void WebHost::convertRows(int top, int bottom) {
-  for (int i = top * screenWidth; i < bottom * screenWidth; ++i)
-    rgba_[static_cast<std::size_t>(i)] = colours_[picture_[static_cast<std::size_t>(i)]];
+void WebHost::convert(const RowBand& band) {
+  const std::uint8_t* frame = shownFrame();
+  for (int y = band.top; y < band.bottom; ++y) {
+    for (int i = y * screenWidth + band.left; i < y * screenWidth + band.right; ++i)
+      rgba_[static_cast<std::size_t>(i)] = colours_[frame[i]];
+  }
 }
 
-// Copies the rows that changed since the last drawing to the canvas, as runs of
-// adjacent rows; a new palette redraws the whole picture.
+// Puts what changed in the frame since the last drawing on the canvas, band by band;
+// new colours redraw the whole picture.
 void WebHost::showPending() {
   if (!showDue_ || !screenOpen_) return;
   showDue_ = false;
-  const bool redraw =
-      !havePicture_ || std::memcmp(pendingPalette_.data(), palette_.data(), sizeof palette_) != 0;
-  if (redraw) {
-    palette_ = pendingPalette_;
-    for (std::size_t i = 0; i < colours_.size(); ++i) {
-      const PaletteEntry& e = palette_[i];
-      // RGBA bytes in memory order on a little-endian machine.
-      colours_[i] = 0xFF000000u | static_cast<std::uint32_t>(eightBitLevel(e.blue)) << 16 |
-                    static_cast<std::uint32_t>(eightBitLevel(e.green)) << 8 | eightBitLevel(e.red);
-    }
-    havePicture_ = true;
+  const FrameChanges changes = takeFrameChanges();
+  if (changes.coloursChanged) {
+    const ColourTable& colours = shownColours();
+    // RGBA bytes in memory order on a little-endian machine.
+    for (std::size_t i = 0; i < colours_.size(); ++i)
+      colours_[i] = 0xFF000000u | static_cast<std::uint32_t>(colours[i].blue) << 16 |
+                    static_cast<std::uint32_t>(colours[i].green) << 8 | colours[i].red;
   }
-  // A redraw is one run of every row.
-  int runTop = -1;
-  for (int y = 0; y <= screenHeight; ++y) {
-    const bool changed = y < screenHeight &&
-                         (redraw || std::memcmp(pending_.data() + y * screenWidth,
-                                                picture_.data() + y * screenWidth, screenWidth) != 0);
-    if (changed) {
-      std::memcpy(picture_.data() + y * screenWidth, pending_.data() + y * screenWidth, screenWidth);
-      if (runTop < 0) runTop = y;
-    } else if (runTop >= 0) {
-      convertRows(runTop, y);
-      webDrawRows(rgba_.data(), runTop, y - runTop);
-      runTop = -1;
-    }
+  for (const RowBand& band : changes.bands) {
+    convert(band);
+    webDrawArea(rgba_.data(), band.left, band.top, band.right - band.left, band.bottom - band.top);
   }
 }
 
@@ -164,7 +160,7 @@ void WebHost::pumpEvents() {
         break;
     }
   }
-  if (screenOpen_) setShiftState(focused_ ? shiftStateFor(held_ | locks_, insertOn_) : 0);
+  if (screenOpen_) deliverModifiers(held_ | locks_, focused_);
 }
 
 // A key with a code of its own goes to the buffer as that code; any other key types
@@ -173,16 +169,10 @@ void WebHost::keyDown(KeyId key, char32_t printed, char32_t text, bool repeat) {
   if (!focused_) return;
   held_ |= modifierBitOf(key);
   const Modifiers mod = held_ | locks_;
-  noteKeyDown();
-  const KeyCode code = pcKeyFor(key, printed, mod);
-  if (!code.empty()) {
-    if (code == keys::insert && !repeat) insertOn_ = !insertOn_;
-    pushKey(code);
-    return;
-  }
+  if (deliverKeyDown({key, mod, printed, repeat})) return;
   if (text == 0 || (mod & (modifierBits::ctrl | modifierBits::alt)) != 0) return;
-  const unsigned char c = cp437For(text);
-  if (c != 0) pushKey(characterKey(c));
+  const char c = static_cast<char>(cp437For(text));
+  if (c != 0) deliverTypedText(std::string_view(&c, 1));
 }
 
 // Draws what is due, then suspends until the page queues an event (or the timeout
@@ -200,7 +190,6 @@ double WebHost::nowMs() { return emscripten_get_now(); }
 // --- Sound ---------------------------------------------------------------------------
 
 void WebHost::queueTone(int frequency, double seconds) { webQueueTone(frequency, seconds); }
-int WebHost::tonesPending() { return webTonesPending(); }
 
 void WebHost::waitForTones(int count) {
   showPending();
@@ -208,8 +197,3 @@ void WebHost::waitForTones(int count) {
 }
 
 void WebHost::stopSound() { webStopSound(); }
-
-void WebHost::beep() {
-  webQueueTone(beepFrequency, beepSeconds);
-  webQueueTone(0, beepGapSeconds);
-}

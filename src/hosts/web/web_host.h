@@ -13,9 +13,13 @@
 
 class WebHost final : public Host {
  public:
+  // Hands the page the program's key table (the browser's key names to the key
+  // numbers), by which the page numbers the keys it sends.
+  WebHost();
+
   bool openGraphicsScreen() override;
   void closeGraphicsScreen() override;
-  void present(const std::uint8_t* pixels, const PaletteEntry* palette) override;
+  void present() override;
 
   void clearTextScreen() override;
   void writeText(std::string_view text) override;
@@ -27,31 +31,23 @@ class WebHost final : public Host {
   double nowMs() override;
 
   void queueTone(int frequency, double seconds) override;
-  int tonesPending() override;
   void waitForTones(int count) override;
   void stopSound() override;
-  void beep() override;
 
  private:
   void showPending();
-  void convertRows(int top, int bottom);
+  void convert(const RowBand& band);
   void keyDown(KeyId key, char32_t printed, char32_t text, bool repeat);
 
   bool screenOpen_ = false;
-  // The picture last handed over, drawn when the program next blocks.
-  std::array<std::uint8_t, screenWidth * screenHeight> pending_{};
-  std::array<PaletteEntry, 256> pendingPalette_{};
+  // A frame announced is drawn when the program next blocks.
   bool showDue_ = false;
-  // The picture on the canvas, and the same as RGBA for the canvas's image data.
-  std::array<std::uint8_t, screenWidth * screenHeight> picture_{};
-  std::array<PaletteEntry, 256> palette_{};
+  // The colours of the frame shown as RGBA, and the canvas's image data made with them.
   std::array<std::uint32_t, 256> colours_{};
   std::array<std::uint32_t, screenWidth * screenHeight> rgba_{};
-  bool havePicture_ = false;
 
   // The keyboard as the events left it.
   Modifiers held_ = 0;   // modifier keys down
   Modifiers locks_ = 0;  // Num, Caps and Scroll Lock as the browser last reported them
   bool focused_ = true;
-  bool insertOn_ = false;
 };

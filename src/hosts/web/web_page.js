@@ -44,10 +44,11 @@ Module.varnoke = (() => {
   window.addEventListener('resize', fitCanvas);
   fitCanvas();
 
-  function drawRows(rgba, top, rows) {
+  // Puts a rectangle of the program's RGBA picture on the canvas.
+  function drawArea(rgba, left, top, width, height) {
     const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, screenWidth * screenHeight * 4),
                                 screenWidth, screenHeight);
-    context.putImageData(image, 0, 0, 0, top, screenWidth, rows);
+    context.putImageData(image, 0, 0, left, top, width, height);
     varnokeStats.draws++;
     varnokeStats.lastDrawMs = performance.now();
   }
@@ -75,22 +76,20 @@ Module.varnoke = (() => {
 
   // --- Keyboard --------------------------------------------------------------------------
 
-  // KeyboardEvent.code to the key's USB usage number.
-  const keyIds = {
-    Enter: 40, Escape: 41, Backspace: 42, Tab: 43, Space: 44, Minus: 45, Equal: 46, BracketLeft: 47,
-    BracketRight: 48, Backslash: 49, Semicolon: 51, Quote: 52, Backquote: 53, Comma: 54, Period: 55,
-    Slash: 56, CapsLock: 57, PrintScreen: 70, ScrollLock: 71, Pause: 72, Insert: 73, Home: 74,
-    PageUp: 75, Delete: 76, End: 77, PageDown: 78, ArrowRight: 79, ArrowLeft: 80, ArrowDown: 81,
-    ArrowUp: 82, NumLock: 83, NumpadDivide: 84, NumpadMultiply: 85, NumpadSubtract: 86, NumpadAdd: 87,
-    NumpadEnter: 88, NumpadDecimal: 99, IntlBackslash: 100, ControlLeft: 224, ShiftLeft: 225,
-    AltLeft: 226, MetaLeft: 227, ControlRight: 228, ShiftRight: 229, AltRight: 230, MetaRight: 231,
-  };
-  for (let i = 0; i < 26; i++) keyIds['Key' + String.fromCharCode(65 + i)] = 4 + i;
-  for (let i = 1; i <= 9; i++) keyIds['Digit' + i] = 29 + i;
-  keyIds.Digit0 = 39;
-  for (let i = 1; i <= 12; i++) keyIds['F' + i] = 57 + i;
-  for (let i = 1; i <= 9; i++) keyIds['Numpad' + i] = 88 + i;
-  keyIds.Numpad0 = 98;
+  // KeyboardEvent.code to the key's USB usage number: the program's own key table,
+  // which it hands over as it starts (setKeyIds). Keys are queued by their code and
+  // numbered as the program takes them, so that a key pressed while the program
+  // loads is not lost; once the table is known, keys the program does not know are
+  // not queued at all.
+  let keyIds = null;
+  function setKeyIds(table) {
+    keyIds = new Map();
+    for (const line of table.split('\n')) {
+      const [code, id] = line.split(' ');
+      if (code) keyIds.set(code, Number(id));
+    }
+  }
+  function knownKey(code) { return keyIds === null || keyIds.has(code); }
 
   // The lock keys as the program's modifier bits.
   function lockBits(event) {
@@ -123,29 +122,34 @@ Module.varnoke = (() => {
       if (!event.repeat) toggleFullScreen();
       return;
     }
-    const key = keyIds[event.code];
-    if (key === undefined) return;
+    if (!knownKey(event.code)) return;
     varnokeStats.lastKeyDownMs = event.timeStamp;
-    queueEvent([1, key, printedCharacter(event), typedCharacter(event), event.repeat ? 1 : 0, lockBits(event)]);
+    queueEvent([1, event.code, printedCharacter(event), typedCharacter(event), event.repeat ? 1 : 0,
+                lockBits(event)]);
   });
   canvas.addEventListener('keyup', (event) => {
     event.preventDefault();
-    const key = keyIds[event.code];
-    if (key !== undefined) queueEvent([2, key, 0, 0, 0, lockBits(event)]);
+    if (knownKey(event.code)) queueEvent([2, event.code, 0, 0, 0, lockBits(event)]);
   });
-  canvas.addEventListener('blur', () => queueEvent([3, 0, 0, 0, 0, 0]));
-  canvas.addEventListener('focus', () => queueEvent([4, 0, 0, 0, 0, 0]));
+  canvas.addEventListener('blur', () => queueEvent([3, '', 0, 0, 0, 0]));
+  canvas.addEventListener('focus', () => queueEvent([4, '', 0, 0, 0, 0]));
   canvas.addEventListener('mousedown', () => canvas.focus());
 
   function toggleFullScreen() {
     if (document.fullscreenElement) document.exitFullscreen(); else canvas.requestFullscreen();
   }
 
+  // The next event for the program, its key by number (0 for the focus events).
   function nextEvent(fields) {
-    const event = events.shift();
-    if (event === undefined) return 0;
-    HEAP32.set(event, fields >> 2);
-    return event[0];
+    for (;;) {
+      const event = events.shift();
+      if (event === undefined) return 0;
+      const key = event[1] === '' ? 0 : keyIds.get(event[1]);
+      if (key === undefined) continue;  // pressed while loading: a key the program does not know
+      event[1] = key;
+      HEAP32.set(event, fields >> 2);
+      return event[0];
+    }
   }
 
   // Resolves when an event is queued or `timeoutMs` passes; a wait without a limit
@@ -211,11 +215,6 @@ Module.varnoke = (() => {
     }
     tones.push(tone);
     varnokeStats.tones = varnokeStats.tones.slice(-15).concat([{ frequency, seconds, audible: !!tone.oscillator }]);
-  }
-
-  function tonesPending() {
-    pruneTones();
-    return tones.length;
   }
 
   function waitForTones(count) {
@@ -330,7 +329,7 @@ Module.varnoke = (() => {
   Module.onRuntimeInitialized = listFiles;
 
   return {
-    drawRows, showScreen, clearText, writeText, programEnded, nextEvent, waitForEvent,
-    queueTone, tonesPending, waitForTones, stopSound,
+    drawArea, showScreen, clearText, writeText, programEnded, setKeyIds, nextEvent, waitForEvent,
+    queueTone, waitForTones, stopSound,
   };
 })();

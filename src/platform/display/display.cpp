@@ -1,6 +1,7 @@
-// The display state, the mode switches, the palette and foreground, and presenting to the host.
+// The display state, the mode switches, the palette and foreground, and the frame the host shows.
 #include "platform/display/display.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/display/display_state.h"
@@ -16,14 +17,17 @@ using display::state;
 
 namespace {
 
-// What the host was last given, so that an unchanged or restored frame is not presented again.
-struct Presented {
+// The frame the host shows, so that an unchanged or restored frame is not presented
+// again and only what changed in it is sent.
+struct Shown {
   bool valid = false;
-  std::uint64_t changes = 0;
+  std::uint64_t changes = 0;  // the change count when the picture was last compared
   display::Picture pixels{};
   Palette palette{};
+  ColourTable colours{};
+  std::array<RowBand, maxRowBands> bands{};
 };
-Presented presented;
+Shown shown;
 
 // A colour value holds red in bits 0..5, green in 8..13, blue in 16..21 and nothing else.
 constexpr std::int32_t colourFields = 0x3f3f3f;
@@ -121,19 +125,67 @@ std::uint64_t displayChangeCount() {
 void presentIfChanged() {
   if (state.mode != ScreenMode::graphics) return;
   const std::uint64_t changes = displayChangeCount();
-  if (presented.valid && presented.changes == changes) return;
-  presented.changes = changes;
-  if (presented.valid && presented.pixels == display::picture && presented.palette == state.palette) return;
-  presented.pixels = display::picture;
-  presented.palette = state.palette;
-  presented.valid = true;
-  platform::host().present(display::picture.data(), state.palette.data());
+  if (shown.valid && shown.changes == changes) return;
+  shown.changes = changes;
+  if (shown.valid && shown.pixels == display::picture && shown.palette == state.palette) return;
+  platform::host().present();
 }
 
-void invalidatePresent() { presented.valid = false; }
+void invalidatePresent() { shown.valid = false; }
+
+namespace {
+
+void takeColours() {
+  shown.palette = state.palette;
+  for (std::size_t i = 0; i < shown.colours.size(); ++i) {
+    const PaletteEntry& e = shown.palette[i];
+    shown.colours[i] = {eightBitLevel(e.red), eightBitLevel(e.green), eightBitLevel(e.blue)};
+  }
+}
+
+// Copies the changed rows into the frame shown and gathers them into bands.
+int takeChangedRows() {
+  int count = 0;
+  for (int y = 0; y < screenHeight; ++y) {
+    const std::uint8_t* now = display::picture.data() + y * screenWidth;
+    std::uint8_t* before = shown.pixels.data() + y * screenWidth;
+    if (std::memcmp(now, before, screenWidth) == 0) continue;
+    int left = 0, right = screenWidth;
+    while (now[left] == before[left]) ++left;
+    while (now[right - 1] == before[right - 1]) --right;
+    std::memcpy(before + left, now + left, static_cast<std::size_t>(right - left));
+    RowBand* band = count > 0 ? &shown.bands[static_cast<std::size_t>(count - 1)] : nullptr;
+    if (band == nullptr || (band->bottom < y && count < maxRowBands)) {
+      shown.bands[static_cast<std::size_t>(count++)] = {left, y, right, y + 1};
+      continue;
+    }
+    *band = {std::min(band->left, left), band->top, std::max(band->right, right), y + 1};
+  }
+  return count;
+}
+
+}  // namespace
+
+FrameChanges takeFrameChanges() {
+  const bool newColours = !shown.valid || shown.palette != state.palette;
+  int count = 0;
+  if (newColours) {
+    takeColours();
+    shown.pixels = display::picture;
+    shown.bands[0] = {0, 0, screenWidth, screenHeight};
+    count = 1;
+  } else {
+    count = takeChangedRows();
+  }
+  shown.valid = true;
+  return {std::span<const RowBand>(shown.bands.data(), static_cast<std::size_t>(count)), newColours};
+}
+
+const std::uint8_t* shownFrame() { return shown.pixels.data(); }
+const ColourTable& shownColours() { return shown.colours; }
 
 void resetDisplay() {
   state = display::State{};
   display::picture.fill(0);
-  presented = {};
+  shown = {};
 }

@@ -2,9 +2,10 @@
 // text grid, the 80 x 25 text screen, and the drawing operations over them.
 //
 // The screen is plain memory: a picture of attributes plus a palette of 6-bit
-// levels. Hosts only show it (presentIfChanged). Coordinates are signed 16-bit
-// values in the program's terms; anything off the screen is clipped. Errors are
-// raised through raiseError (errors.h) with the codes given.
+// levels. Hosts only show it: the display keeps the frame shown and hands them
+// what changed in it (presentIfChanged, takeFrameChanges). Coordinates are signed
+// 16-bit values in the program's terms; anything off the screen is clipped. Errors
+// are raised through raiseError (errors.h) with the codes given.
 #pragma once
 
 #include <array>
@@ -111,12 +112,43 @@ void writePixel(int x, int y, std::uint8_t attribute);
 // whether anything was drawn since the last one.
 std::uint64_t displayChangeCount();
 
-// Hands the picture to the host when it or the palette changed since the last
-// present. Called when the program looks for input or waits.
+// Tells the host (Host::present) when the picture or the palette differs from the
+// frame shown. Called when the program looks for input or waits.
 void presentIfChanged();
-// Forgets the last present, so that the next presentIfChanged presents (a host
-// whose window lost its contents).
+// Forgets the frame shown, so that the next presentIfChanged presents and the host
+// is given the whole picture (a newly opened screen).
 void invalidatePresent();
+
+// --- The frame shown, for the hosts -------------------------------------------
+
+// Rows top..bottom-1 of the frame, columns left..right-1.
+struct RowBand {
+  int left, top, right, bottom;
+  bool operator==(const RowBand&) const = default;
+};
+// The most bands of changed rows that one frame's changes are given in.
+constexpr int maxRowBands = 8;
+// A palette entry in 8-bit levels (eightBitLevel), as hosts show it.
+struct Colour {
+  std::uint8_t red, green, blue;
+  bool operator==(const Colour&) const = default;
+};
+using ColourTable = std::array<Colour, 256>;
+
+// What changed in the frame shown. Only changed rows, as bands of adjacent rows,
+// each as wide as its changed columns, top to bottom; bands beyond the last one
+// allowed join it. New colours (a new palette, or a first frame) come with one band
+// of the whole picture. No band: nothing to send.
+struct FrameChanges {
+  std::span<const RowBand> bands;
+  bool coloursChanged = false;
+};
+// Makes the frame shown the picture and the palette as they stand and returns what
+// changed in it; a host calls it when it shows the frame that present announced.
+FrameChanges takeFrameChanges();
+// The frame shown: 320 x 200 attributes, row after row, and the colour of each.
+const std::uint8_t* shownFrame();
+const ColourTable& shownColours();
 
 // Puts the display state back to its state before the first mode switch (tests).
 void resetDisplay();

@@ -3,27 +3,29 @@
 // Three hosts implement it: the SDL2 host (a window, key events, audio, the
 // terminal), the web host (a canvas, the page's key events, WebAudio, a text area)
 // and the headless host that tests and benchmarks script and inspect. Everything
-// the program's rules decide lives in the platform services over this interface;
-// a host only shows pixels, delivers events, sounds samples and talks to the
-// terminal.
+// the program's rules decide lives in the platform services over this interface:
+// the display holds the frame shown and works out what changed in it, the keyboard
+// turns physical keys into PC codes and makes the shift byte, the sound service
+// decides which tones sound. A host only shows pixels, delivers key events, sounds
+// tones and talks to the terminal.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
-
-struct PaletteEntry;  // display.h
 
 class Host {
  public:
   virtual ~Host() = default;
 
   // Graphics screen. openGraphicsScreen returns false when no 256-colour display
-  // can be had (then nothing may have changed). present shows a 320 x 200 picture
-  // of attributes through a 256-entry palette of 6-bit levels; the platform calls
-  // it only when the frame changed, when the program looks for input or waits.
+  // can be had (then nothing may have changed). present says that the picture or
+  // the palette differs from the frame shown: the host takes the changes from the
+  // display (takeFrameChanges: bands of changed rows of the frame, shownFrame, and
+  // the palette as a colour table, shownColours) and shows them, at once or before
+  // the program next blocks in one of the waits below. The platform calls it only
+  // when the program looks for input or waits.
   virtual bool openGraphicsScreen() = 0;
   virtual void closeGraphicsScreen() = 0;
-  virtual void present(const std::uint8_t* pixels, const PaletteEntry* palette) = 0;
+  virtual void present() = 0;
 
   // Text screen: the terminal the program was started from. clearTextScreen clears
   // it with the cursor at the top left (only when it is a terminal); writeText
@@ -36,24 +38,21 @@ class Host {
   // typed ahead first.
   virtual void waitForTerminalKey() = 0;
 
-  // Events. pumpEvents moves every pending host event into the keyboard service
-  // (keys into the key buffer, the shift-state byte, key-down counts) without
-  // waiting. waitForEvents blocks until at least one event is pending or
-  // `timeoutMs` passes (-1: no timeout), then pumps.
+  // Events. pumpEvents delivers every pending host event to the keyboard service
+  // (physical keys going down, typed characters, the modifier and lock bits, a
+  // request to close the window) without waiting. waitForEvents blocks until at
+  // least one event is pending or `timeoutMs` passes (-1: no timeout), then pumps.
   virtual void pumpEvents() = 0;
   virtual void waitForEvents(int timeoutMs) = 0;
   // Milliseconds on a monotonic clock.
   virtual double nowMs() = 0;
 
   // Sound. queueTone appends a square-wave tone (frequency 0: silence) of
-  // `seconds`; tonesPending counts those waiting or sounding; stopSound drops them
-  // all; beep gives the console's standard beep once the queue has drained;
-  // waitForTones blocks until fewer than `count` tones are pending.
+  // `seconds`, to sound after those already queued; waitForTones blocks until fewer
+  // than `count` tones are waiting or sounding; stopSound drops them all at once.
   virtual void queueTone(int frequency, double seconds) = 0;
-  virtual int tonesPending() = 0;
   virtual void waitForTones(int count) = 0;
   virtual void stopSound() = 0;
-  virtual void beep() = 0;
 };
 
 // The host in force; set once by the program's main (or a test) before anything runs.

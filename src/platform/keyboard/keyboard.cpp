@@ -1,4 +1,4 @@
-// The key buffer, the shift-state byte and the key-down count, and the polls over them.
+// The key buffer, the shift byte and Insert toggle, the keys hosts deliver, and the polls.
 #include "platform/keyboard/keyboard.h"
 
 #include <cmath>
@@ -6,6 +6,7 @@
 
 #include "platform/display/display.h"
 #include "platform/host/host.h"
+#include "platform/keyboard/pc_keys.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ constexpr ShiftState heldShiftKeys = shiftBits::leftShift | shiftBits::rightShif
 struct KeyboardState {
   std::deque<KeyCode> buffer;
   ShiftState shiftState = 0;
+  bool insertOn = false;  // switched by every press of Ins, as the PC keeps it
   std::uint64_t keyDowns = 0;
   std::uint64_t shiftReads = 0;
   bool closePending = false;  // the user asked to close and pressed no key since
@@ -110,7 +112,23 @@ void pushKey(const KeyCode& key) {
   if (keyboard.buffer.size() < bufferCapacity) keyboard.buffer.push_back(key);
 }
 
-void setShiftState(ShiftState byte) { keyboard.shiftState = byte; }
+bool deliverKeyDown(const KeyPress& press) {
+  noteKeyDown();
+  const KeyCode key = pcKeyFor(press.key, press.printed, press.mod);
+  if (key.empty()) return false;
+  if (key == keys::insert && !press.repeat) keyboard.insertOn = !keyboard.insertOn;
+  pushKey(key);
+  return true;
+}
+
+void deliverTypedText(std::string_view characters) {
+  for (const char c : characters) pushKey(characterKey(static_cast<unsigned char>(c)));
+}
+
+void deliverModifiers(Modifiers mod, bool focused) {
+  keyboard.shiftState = focused ? shiftStateFor(mod, keyboard.insertOn) : 0;
+}
+
 void noteKeyDown() {
   ++keyboard.keyDowns;
   keyboard.closePending = false;  // the user went on with a key: the close request lapses

@@ -1,9 +1,9 @@
 // Keyboard services: PC key codes, the key buffer, the shift-state byte and the wait
 // for a key going down.
 //
-// Hosts feed the buffer and the shift state (the "host side" below); the program
-// reads them with readKey, readShiftState and waitForKeyPress. The reads behave to
-// the program as non-waiting polls, but a poll that could find nothing new (no key
+// Hosts deliver key events (the "host side" below); the program reads the keys and
+// the shift byte with readKey, readShiftState and waitForKeyPress. The reads behave
+// to the program as non-waiting polls, but a poll that could find nothing new (no key
 // waiting, nothing drawn and the shift byte unchanged since the previous empty
 // poll, and no held Shift key that the program reads between its polls to plot)
 // blocks on the host's event wait, so an idle program costs nothing. While a Shift
@@ -105,14 +105,42 @@ void waitForKeyPress();        // until the next key goes down; takes nothing
 
 // --- Host side ----------------------------------------------------------------
 
-void pushKey(const KeyCode& key);       // appends to the key buffer
-void setShiftState(ShiftState state);   // the byte as it now stands
-void noteKeyDown();                     // a key went down (modifiers included); a close request lapses
+// Hosts deliver the keyboard as they see it: physical keys going down, by their USB
+// usage numbers with the modifier and lock bits as they stand; the characters their
+// text input types; the modifier and lock bits as they now stand; and the user's
+// request to close the window. The service turns the keys into PC codes through the
+// key table (pc_keys.h), keeps the Insert toggle and makes the shift byte.
+
+// A physical key: its usage number on the USB keyboard page (keyIds, pc_keys.h).
+using KeyId = std::uint16_t;
+// Modifier and lock bits as hosts report them (modifierBits, pc_keys.h).
+using Modifiers = std::uint16_t;
+
+struct KeyPress {
+  KeyId key;
+  Modifiers mod;         // the modifier and lock bits as they stand with it
+  char32_t printed = 0;  // what the layout prints on a letter or digit key, lower case; 0: unknown
+  bool repeat = false;   // the keyboard repeating a held key
+};
+// A key went down: a key-down (see noteKeyDown), its PC code into the buffer, and
+// Ins (not a repeat) switches Insert. True when the key gave a code of its own: a
+// character it also types is then not the program's (Alt+A gives NUL + 30 only).
+bool deliverKeyDown(const KeyPress& press);
+// Characters typed through the host's text input, in code page 437: each a key.
+void deliverTypedText(std::string_view characters);
+// The modifier and lock bits as they now stand, for the shift byte; without the
+// keyboard's focus (`focused` false) nothing held counts and the byte is 0.
+void deliverModifiers(Modifiers mod, bool focused = true);
 void requestClose();                    // the user asked to close the window
+
+// For a host that scripts keys by their PC codes (the headless host).
+void pushKey(const KeyCode& key);       // appends to the key buffer
+void noteKeyDown();                     // a key went down (modifiers included); a close request lapses
+
 ShiftState currentShiftState();         // without pumping
 bool keyWaiting();
 void clearKeyBuffer();
-void resetKeyboard();                   // the state at program start: empty buffer, byte 0
+void resetKeyboard();                   // the state at program start: empty buffer, byte 0, Insert off
 std::uint64_t keyDownCount();           // key-downs noted so far
 std::uint64_t shiftStateReads();        // readShiftState calls so far
 bool closeRequested();                  // a close request is pending

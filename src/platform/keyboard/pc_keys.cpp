@@ -1,4 +1,4 @@
-// The key table: physical keys to the codes of the PC BIOS extended keyboard interface.
+// The key table: physical keys to the PC BIOS extended keyboard's codes; their browser names.
 //
 // Keys are named by their USB usage numbers (Home 74, Right 79); the PC codes below are
 // the BIOS's: scan codes for keys without a character, the character for the
@@ -111,6 +111,52 @@ constexpr std::array pcKeys{
     PcKey{keyIds::right,        sc(77),   sc(77),   sc(116),  sc(157)},
 };
 
+// What the browser calls each key (the UI Events KeyboardEvent code values).
+constexpr std::array keyNames{
+    KeyName{keyIds::a, "KeyA"}, KeyName{keyIds::b, "KeyB"}, KeyName{keyIds::c, "KeyC"},
+    KeyName{keyIds::d, "KeyD"}, KeyName{keyIds::e, "KeyE"}, KeyName{keyIds::f, "KeyF"},
+    KeyName{keyIds::g, "KeyG"}, KeyName{keyIds::h, "KeyH"}, KeyName{keyIds::i, "KeyI"},
+    KeyName{keyIds::j, "KeyJ"}, KeyName{keyIds::k, "KeyK"}, KeyName{keyIds::l, "KeyL"},
+    KeyName{keyIds::m, "KeyM"}, KeyName{keyIds::n, "KeyN"}, KeyName{keyIds::o, "KeyO"},
+    KeyName{keyIds::p, "KeyP"}, KeyName{keyIds::q, "KeyQ"}, KeyName{keyIds::r, "KeyR"},
+    KeyName{keyIds::s, "KeyS"}, KeyName{keyIds::t, "KeyT"}, KeyName{keyIds::u, "KeyU"},
+    KeyName{keyIds::v, "KeyV"}, KeyName{keyIds::w, "KeyW"}, KeyName{keyIds::x, "KeyX"},
+    KeyName{keyIds::y, "KeyY"}, KeyName{keyIds::z, "KeyZ"},
+    KeyName{keyIds::digit1, "Digit1"}, KeyName{keyIds::digit2, "Digit2"}, KeyName{keyIds::digit3, "Digit3"},
+    KeyName{keyIds::digit4, "Digit4"}, KeyName{keyIds::digit5, "Digit5"}, KeyName{keyIds::digit6, "Digit6"},
+    KeyName{keyIds::digit7, "Digit7"}, KeyName{keyIds::digit8, "Digit8"}, KeyName{keyIds::digit9, "Digit9"},
+    KeyName{keyIds::digit0, "Digit0"},
+    KeyName{keyIds::enter, "Enter"}, KeyName{keyIds::escape, "Escape"},
+    KeyName{keyIds::backspace, "Backspace"}, KeyName{keyIds::tab, "Tab"}, KeyName{keyIds::space, "Space"},
+    KeyName{keyIds::minus, "Minus"},
+    KeyName{keyIds::equals, "Equal"}, KeyName{keyIds::leftBracket, "BracketLeft"},
+    KeyName{keyIds::rightBracket, "BracketRight"}, KeyName{keyIds::backslash, "Backslash"},
+    KeyName{keyIds::semicolon, "Semicolon"}, KeyName{keyIds::apostrophe, "Quote"},
+    KeyName{keyIds::grave, "Backquote"}, KeyName{keyIds::comma, "Comma"}, KeyName{keyIds::period, "Period"},
+    KeyName{keyIds::slash, "Slash"}, KeyName{keyIds::capsLock, "CapsLock"},
+    KeyName{keyIds::f1, "F1"}, KeyName{keyIds::f2, "F2"}, KeyName{keyIds::f3, "F3"},
+    KeyName{keyIds::f4, "F4"}, KeyName{keyIds::f5, "F5"}, KeyName{keyIds::f6, "F6"},
+    KeyName{keyIds::f7, "F7"}, KeyName{keyIds::f8, "F8"}, KeyName{keyIds::f9, "F9"},
+    KeyName{keyIds::f10, "F10"}, KeyName{keyIds::f11, "F11"}, KeyName{keyIds::f12, "F12"},
+    KeyName{keyIds::printScreen, "PrintScreen"}, KeyName{keyIds::scrollLock, "ScrollLock"},
+    KeyName{keyIds::pause, "Pause"}, KeyName{keyIds::insert, "Insert"}, KeyName{keyIds::home, "Home"},
+    KeyName{keyIds::pageUp, "PageUp"}, KeyName{keyIds::del, "Delete"}, KeyName{keyIds::end, "End"},
+    KeyName{keyIds::pageDown, "PageDown"}, KeyName{keyIds::right, "ArrowRight"},
+    KeyName{keyIds::left, "ArrowLeft"}, KeyName{keyIds::down, "ArrowDown"}, KeyName{keyIds::up, "ArrowUp"},
+    KeyName{keyIds::numLock, "NumLock"}, KeyName{keyIds::kpDivide, "NumpadDivide"},
+    KeyName{keyIds::kpMultiply, "NumpadMultiply"}, KeyName{keyIds::kpMinus, "NumpadSubtract"},
+    KeyName{keyIds::kpPlus, "NumpadAdd"}, KeyName{keyIds::kpEnter, "NumpadEnter"},
+    KeyName{keyIds::kp1, "Numpad1"}, KeyName{keyIds::kp2, "Numpad2"}, KeyName{keyIds::kp3, "Numpad3"},
+    KeyName{keyIds::kp4, "Numpad4"}, KeyName{keyIds::kp5, "Numpad5"}, KeyName{keyIds::kp6, "Numpad6"},
+    KeyName{keyIds::kp7, "Numpad7"}, KeyName{keyIds::kp8, "Numpad8"}, KeyName{keyIds::kp9, "Numpad9"},
+    KeyName{keyIds::kp0, "Numpad0"}, KeyName{keyIds::kpPeriod, "NumpadDecimal"},
+    KeyName{keyIds::intlBackslash, "IntlBackslash"},
+    KeyName{keyIds::leftCtrl, "ControlLeft"}, KeyName{keyIds::leftShift, "ShiftLeft"},
+    KeyName{keyIds::leftAlt, "AltLeft"}, KeyName{keyIds::leftGui, "MetaLeft"},
+    KeyName{keyIds::rightCtrl, "ControlRight"}, KeyName{keyIds::rightShift, "ShiftRight"},
+    KeyName{keyIds::rightAlt, "AltRight"}, KeyName{keyIds::rightGui, "MetaRight"},
+};
+
 bool isKeypadDigitKey(KeyId key) {
   return (key >= keyIds::kp1 && key <= keyIds::kp0) || key == keyIds::kpPeriod;
 }
@@ -158,6 +204,8 @@ KeyCode keyCodeOf(PcCode code) {
 }
 
 std::span<const PcKey> pcKeyTable() { return pcKeys; }
+
+std::span<const KeyName> keyboardEventCodes() { return keyNames; }
 
 KeyCode pcKeyFor(KeyId physical, char32_t printed, Modifiers mod) {
   const KeyId key = positionOf(physical, printed);

@@ -12,9 +12,8 @@
 #include "platform/code_page/code_page.h"
 #include "platform/keyboard/keyboard.h"
 
-// A physical key: its usage number on the USB keyboard page (AltGr's "mode" key,
-// which has none, is 257 as in SDL).
-using KeyId = std::uint16_t;
+// Physical keys (KeyId, keyboard.h) by their usage numbers on the USB keyboard page
+// (AltGr's "mode" key, which has none, is 257 as in SDL).
 namespace keyIds {
 constexpr KeyId a = 4;
 constexpr KeyId b = 5;
@@ -80,6 +79,10 @@ constexpr KeyId f9 = 66;
 constexpr KeyId f10 = 67;
 constexpr KeyId f11 = 68;
 constexpr KeyId f12 = 69;
+constexpr KeyId capsLock = 57;
+constexpr KeyId printScreen = 70;
+constexpr KeyId scrollLock = 71;
+constexpr KeyId pause = 72;
 constexpr KeyId insert = 73;
 constexpr KeyId home = 74;
 constexpr KeyId pageUp = 75;
@@ -90,6 +93,7 @@ constexpr KeyId right = 79;
 constexpr KeyId left = 80;
 constexpr KeyId down = 81;
 constexpr KeyId up = 82;
+constexpr KeyId numLock = 83;
 constexpr KeyId kpDivide = 84;
 constexpr KeyId kpMultiply = 85;
 constexpr KeyId kpMinus = 86;
@@ -106,6 +110,7 @@ constexpr KeyId kp8 = 96;
 constexpr KeyId kp9 = 97;
 constexpr KeyId kp0 = 98;
 constexpr KeyId kpPeriod = 99;
+constexpr KeyId intlBackslash = 100;  // the key beside left Shift on 102-key keyboards
 constexpr KeyId leftCtrl = 224;
 constexpr KeyId leftShift = 225;
 constexpr KeyId leftAlt = 226;
@@ -117,8 +122,8 @@ constexpr KeyId rightGui = 231;
 constexpr KeyId mode = 257;
 }  // namespace keyIds
 
-// Modifier bits as hosts report them (the values SDL's KMOD_ bits have).
-using Modifiers = std::uint16_t;
+// Modifier bits (Modifiers, keyboard.h) as hosts report them (the values SDL's
+// KMOD_ bits have).
 namespace modifierBits {
 constexpr Modifiers leftShift = 0x0001, rightShift = 0x0002;
 constexpr Modifiers leftCtrl = 0x0040, rightCtrl = 0x0080;
@@ -153,13 +158,24 @@ std::span<const PcKey> pcKeyTable();
 // Shift with Num Lock off) makes them type digits.
 KeyCode pcKeyFor(KeyId physical, char32_t printed, Modifiers mod);
 
+// The browser's name of each physical key the program knows (its KeyboardEvent.code,
+// "KeyA", "ArrowRight", "NumpadEnter"), for the web page, which numbers the keys it
+// sends the program by this table: every key of the key table, every modifier key
+// but AltGr's "mode" (which browsers name AltRight) and the lock keys, each once.
+struct KeyName {
+  KeyId key;
+  std::string_view code;
+};
+std::span<const KeyName> keyboardEventCodes();
+
 // True for Shift, Ctrl, Alt, the GUI keys and AltGr: keys that only modify.
 bool isModifierKey(KeyId key);
 // The modifier bit a modifier key sets (0 for other keys).
 Modifiers modifierBitOf(KeyId key);
 
-// The PC shift-state byte for the modifier bits, with the Insert toggle kept by the
-// host. Bits are tested through masks: Num Lock may be on with anything else.
+// The PC shift-state byte for the modifier bits, with the Insert toggle that the
+// keyboard service keeps. Bits are tested through masks: Num Lock may be on with
+// anything else.
 ShiftState shiftStateFor(Modifiers mod, bool insertOn);
 
 // Typed text in code page 437: cp437For, cp437FromUtf8 and utf8FromCp437 of

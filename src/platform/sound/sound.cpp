@@ -26,7 +26,7 @@ void playTone(int frequency, double ticks) {
 
 void sound::beep() {
   platform::host().waitForTones(1);
-  platform::host().beep();
+  for (const Tone& tone : beepTones) platform::host().queueTone(tone.frequency, tone.seconds);
 }
 
 void ToneSynth::queue(int frequency, double seconds) {
@@ -43,6 +43,14 @@ void ToneSynth::stop() {
 }
 
 int ToneSynth::pending() const { return count_; }
+
+std::int64_t ToneSynth::samplesLeftOfCurrent() const { return count_ == 0 ? 0 : tones_[head_].samplesLeft; }
+
+std::int64_t ToneSynth::samplesLeft() const {
+  std::int64_t left = 0;
+  for (int i = 0; i < count_; ++i) left += tones_[(head_ + i) % capacity].samplesLeft;
+  return left;
+}
 
 // Each tone starts at the beginning of its high half-period; a rest renders zeros.
 void ToneSynth::render(std::span<std::int16_t> out) {

@@ -1,6 +1,7 @@
 // Sound services: queued square-wave tones and the console beep.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -11,15 +12,22 @@ constexpr double clockTickSeconds = 65536.0 / 1193180.0;
 // returns at once while fewer than two tones are waiting or sounding, else waits.
 // 0 ticks stops the sound; negative ticks raise 5.
 void playTone(int frequency, double ticks);
-// Waits until all queued tones have sounded, then gives the standard beep.
+// Waits until all queued tones have sounded, then gives the standard beep: queues
+// beepTones.
 namespace sound {
 void beep();
 }  // namespace sound
 
-// The console's beep as hosts give it: a short tone and a moment of silence after it.
-constexpr int beepFrequency = 800;
-constexpr double beepSeconds = 0.2;
-constexpr double beepGapSeconds = 0.05;
+// A tone as the host sounds it: a square wave of `frequency` Hz (0: silence) for
+// `seconds`.
+struct Tone {
+  int frequency;
+  double seconds;
+  bool operator==(const Tone&) const = default;
+};
+// The console's beep: a short tone and a moment of silence after it, queued like
+// any other tones.
+constexpr std::array<Tone, 2> beepTones{{{800, 0.2}, {0, 0.05}}};
 
 // A square-wave synthesiser over a queue of tones, for hosts that render samples.
 // Not thread-safe: the host guards it.
@@ -29,6 +37,9 @@ class ToneSynth {
   void queue(int frequency, double seconds);
   void stop();
   int pending() const;  // tones waiting or sounding
+  // The samples left of the tone sounding (0 when none), and of every tone pending.
+  std::int64_t samplesLeftOfCurrent() const;
+  std::int64_t samplesLeft() const;
   // Renders mono signed 16-bit samples; silence when the queue is empty.
   void render(std::span<std::int16_t> out);
 

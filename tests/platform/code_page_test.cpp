@@ -1,0 +1,25 @@
+// Tests of code page 437 for typed text: UTF-8 from a host to the program's characters.
+#include <gtest/gtest.h>
+
+#include "platform/code_page/code_page.h"
+
+namespace {
+
+TEST(TypedText, MapsUtf8ToCodePage437) {
+  EXPECT_EQ(cp437FromUtf8("frog.bas"), "frog.bas");
+  EXPECT_EQ(cp437FromUtf8("\xC3\xA9"), "\x82");      // é
+  EXPECT_EQ(cp437FromUtf8("\xC3\xBC"), "\x81");      // ü
+  EXPECT_EQ(cp437FromUtf8("\xC3\x87"), "\x80");      // Ç
+  EXPECT_EQ(cp437FromUtf8("\xC2\xA3"), "\x9C");      // £
+  EXPECT_EQ(cp437FromUtf8("\xC3\x9F"), "\xE1");      // ß
+  EXPECT_EQ(cp437FromUtf8("\xC2\xB0"), "\xF8");      // °
+  EXPECT_EQ(cp437FromUtf8("\xE2\x96\x91"), "\xB0");  // light shade
+  EXPECT_EQ(cp437FromUtf8("\xC2\xA0"), "\xFF");      // no-break space
+  // No place in code page 437: dropped, the rest kept.
+  EXPECT_EQ(cp437FromUtf8("a\xE2\x82\xAC" "b"), "ab");      // euro sign
+  EXPECT_EQ(cp437FromUtf8("\xF0\x9F\x90\xB8!"), "!");       // a four-byte character
+  EXPECT_EQ(cp437FromUtf8("x\xC3"), "x");                   // cut short
+  EXPECT_EQ(cp437FromUtf8("\x7F\t"), "");                    // control characters
+}
+
+}  // namespace
