@@ -463,6 +463,63 @@ TEST_F(FileServiceTest, DirectoriesAndReadOnlyFilesRefuseAccess) {
   }));
 }
 
+// A directory that may be searched and written but not listed shows none of its
+// names: one is found only as the program spells it on disk, in upper case, and
+// then by every operation but opening for input (which, like a wildcard, needs the
+// listing); a directory inside it is not found at all.
+TEST_F(FileServiceTest, AnUnlistableDirectoryFindsNamesOnlyAsSpeltOnDisk) {
+  put("SUB/A.SPR", "ab");
+  put("SUB/b.spr", "cd");
+  fs::create_directory(dir / "SUB" / "INNER");
+  handToUnprivilegedUser(dir);
+  fs::permissions(dir / "SUB", fs::perms::owner_write | fs::perms::owner_exec);
+  EXPECT_TRUE(asUnprivilegedUser([] {
+    std::string wrong;
+    auto expect = [&wrong](bool ok, const std::string& what) {
+      if (!ok) wrong += what + "; ";
+    };
+    auto raised = [](std::vector<int> codes) {
+      const bool same = raisedCodes == codes;
+      raisedCodes.clear();
+      return same;
+    };
+    expect(fileExists("sub\\a.spr"), "a.spr not there");
+    expect(!fileExists("sub\\b.spr"), "b.spr, spelt in lower case, there");
+    expect(!fileExists("sub\\inner\\x"), "a name inside INNER there");
+
+    openFile("sub\\a.spr", 1, FileMode::input);
+    expect(raised({53}), "input not refused with 53");
+    openFile("sub\\a.spr", 1, FileMode::random, 1, true);
+    expect(readRecord(1) == 'a', "random mode did not read the file");
+    closeFile(1);
+    openFile("sub\\a.spr", 1, FileMode::append);
+    writeText(1, "e", false);
+    closeFile(1);
+    expect(raised({}), "random or append raised");
+    openFile("sub\\inner\\x", 1, FileMode::output);
+    expect(raised({76}), "INNER found");
+    openFile("sub\\new", 1, FileMode::output);
+    writeText(1, "n", false);
+    closeFile(1);
+    expect(fileExists("sub\\new") && raised({}), "a new file not saved");
+
+    deleteFile("sub\\*.spr");
+    deleteFile("sub\\b.spr");
+    expect(raised({53, 53}), "a wildcard or b.spr not refused with 53");
+    openFile("sub\\a.spr", 1, FileMode::output);
+    writeText(1, "saved", false);
+    closeFile(1);
+    expect(raised({}), "saving over a.spr raised");
+    deleteFile("sub\\a.spr");
+    expect(raised({}) && !fileExists("sub\\a.spr"), "a.spr not deleted");
+    return wrong;
+  }));
+  fs::permissions(dir / "SUB", fs::perms::owner_all);
+  EXPECT_EQ(entries(dir / "SUB"), (std::set<std::string>{"INNER", "NEW", "b.spr"}));
+  EXPECT_EQ(contents("SUB/NEW"), "n");
+  EXPECT_EQ(contents("SUB/b.spr"), "cd");
+}
+
 TEST_F(FileServiceTest, DeleteMatchesWildcardsAsDosDoes) {
   for (const char* name : {"A.SPR", "b.spr", "C.BAS", "D", "DD", "ABCDEFGH.TXT"}) put(name, "x");
   fs::create_directory(dir / "E.SPR");
