@@ -233,8 +233,10 @@ int openRegular(const std::string& path, int flags, int& fd) {
   return 0;
 }
 
+// Reading takes a name that the directory's listing shows: in a directory that
+// cannot be listed an input open finds nothing (53).
 int openForInput(const ResolvedName& name, int& fd) {
-  if (!name.exists) return 53;
+  if (!name.listed) return 53;
   return openRegular(name.path(), O_RDONLY, fd);
 }
 
@@ -271,11 +273,9 @@ int openForOutput(const ResolvedName& name, int& fd, SaveTarget& target) {
   target.path = name.path();
   std::string directory = name.directory;
   struct stat info {};
-  bool targetThere = false;
-  // Looked at whether or not the directory listing showed it (an unlistable
-  // directory shows nothing).
-  if (::lstat(target.path.c_str(), &info) == 0) {
-    if (S_ISLNK(info.st_mode)) {
+  const bool targetThere = name.exists;
+  if (targetThere) {
+    if (::lstat(target.path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
       char* resolved = ::realpath(target.path.c_str(), nullptr);
       if (resolved == nullptr) return 75;  // a link to nothing, or a loop of links
       target.path = resolved;
@@ -284,7 +284,6 @@ int openForOutput(const ResolvedName& name, int& fd, SaveTarget& target) {
     }
     if (::stat(target.path.c_str(), &info) != 0) return hostErrorCode(errno);
     if (!S_ISREG(info.st_mode) || readOnly(target.path, info)) return 75;
-    targetThere = true;
   }
   const int code = createTemporary(directory, target.temporaryPath, fd);
   if (code == 0) {
@@ -564,10 +563,7 @@ bool fileIsOpen(int number) { return findFile(number) != nullptr; }
 
 bool fileExists(std::string_view name) {
   ResolvedName resolved;
-  if (resolveFileName(name, resolved) != 0) return false;
-  struct stat info {};
-  // In an unlistable directory the name can still be there as typed.
-  return resolved.exists || ::lstat(resolved.path().c_str(), &info) == 0;
+  return resolveFileName(name, resolved) == 0 && resolved.exists;
 }
 
 void closeAllFiles() {
