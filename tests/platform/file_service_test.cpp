@@ -21,6 +21,7 @@
 #include "program/program_end.h"
 #include "support/counted_fault.h"
 #include "support/headless_test.h"
+#include "support/line_ends.h"
 #include "support/recorded_errors.h"
 #include "support/unprivileged.h"
 
@@ -134,14 +135,14 @@ TEST_F(FileServiceTest, InputNumberFollowsTheItemRules) {
       {"other fractions round to the nearest", "2.4 2.6 -2.6 .7", {n16(2), n16(3), n16(-3), n16(1)}},
       {"rounding past the limit", "32767.5 -32768.5", {fails16(6), n16(-32768)}},
       {"bytes 0 are dropped", std::string("1\0" "2,3", 5), {n16(12), n16(3)}},
-      {"line feeds do not end items", "4\n63\n", {n16(4), fails32(62)}},
+      {"carriage returns and line feeds alone", "1\r2\n3\r\n\n4", {n16(1), n16(2), n16(3), n16(0), n16(4), atEnd(true)}},
+      {"a line feed before a carriage return is a line of its own", "4\n\r5", {n16(4), n16(0), n16(5)}},
       {"a tab is no blank", "\t5,6", {n16(0), n16(6)}},
       {"byte 26 ends the file", "4,63\r\n\x1a" "5,7\r\n", {n16(4), n16(63), atEnd(true), fails16(62)}},
       {"byte 26 ends an item", "12\x1a" "34", {n16(12), atEnd(true), fails16(62)}},
   };
-  for (const InputCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    put("NUMBERS", c.bytes);
+  auto check = [this](const InputCase& c, const std::string& bytes) {
+    put("NUMBERS", bytes);
     openFile("numbers", 1, FileMode::input);
     for (std::size_t i = 0; i < c.reads.size(); ++i) {
       SCOPED_TRACE("call " + std::to_string(i + 1));
@@ -160,6 +161,15 @@ TEST_F(FileServiceTest, InputNumberFollowsTheItemRules) {
       }
     }
     closeFile(1);
+  };
+  for (const InputCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    check(c, c.bytes);
+    // Lines ended by line feeds alone read as the same lines with CR LF.
+    const std::string lineFeeds = withLineFeedsAlone(c.bytes);
+    if (lineFeeds == c.bytes) continue;
+    SCOPED_TRACE("with line feeds alone");
+    check(c, lineFeeds);
   }
 }
 

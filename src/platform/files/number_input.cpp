@@ -17,7 +17,11 @@ constexpr int comma = ',';
 constexpr int carriageReturn = 13;
 constexpr int lineFeed = 10;
 
-bool endsItem(int byte) { return byte < 0 || byte == comma || byte == blank || byte == carriageReturn; }
+// A line ends with a carriage return and the line feed after it, or with either
+// alone: files written on Linux end their lines with line feeds.
+bool endsItem(int byte) {
+  return byte < 0 || byte == comma || byte == blank || byte == carriageReturn || byte == lineFeed;
+}
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -259,6 +263,8 @@ int readNumberItem(ByteSource& source, std::string& item) {
   } else if (next == carriageReturn) {
     source.take();
     if (source.peek() == lineFeed) source.take();
+  } else if (next == lineFeed) {
+    source.take();
   }
   return 0;
 }
