@@ -210,6 +210,22 @@ int createTemporary(const std::string& directory, std::string& temporaryPath, in
   return 57;
 }
 
+// Removes the temporaries in `directory` that saves of ended processes left
+// (killed, or their display gone). One of a process still running is another
+// instance's save and stays.
+void removeStaleTemporariesIn(const std::string& directory) {
+  DIR* handle = ::opendir(directory.c_str());
+  if (handle == nullptr) return;
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(handle)) {
+    const pid_t owner = temporaryOwner(entry->d_name);
+    if (owner <= 0 || owner == ::getpid()) continue;
+    if (::kill(owner, 0) != 0 && errno == ESRCH) stale.emplace_back(entry->d_name);
+  }
+  ::closedir(handle);
+  for (const std::string& name : stale) ::unlink((directory + "/" + name).c_str());
+}
+
 // Opens an existing entry that is, after following links, a regular file. Anything
 // else (a directory, a FIFO, a device, a link to nothing) is refused with 75 before
 // it is opened, so that no open waits for a writer or touches a device; the open
@@ -285,6 +301,9 @@ int openForOutput(const ResolvedName& name, int& fd, SaveTarget& target) {
     if (::stat(target.path.c_str(), &info) != 0) return hostErrorCode(errno);
     if (!S_ISREG(info.st_mode) || readOnly(target.path, info)) return 75;
   }
+  // A save killed in this directory left its temporary here, wherever the program
+  // was started.
+  removeStaleTemporariesIn(directory);
   const int code = createTemporary(directory, target.temporaryPath, fd);
   if (code == 0) {
     // The replaced file keeps its permissions.
@@ -593,18 +612,7 @@ void dropUnfinishedSaves() {
   }
 }
 
-void removeStaleTemporaries() {
-  DIR* directory = ::opendir(fileRoot().c_str());
-  if (directory == nullptr) return;
-  std::vector<std::string> stale;
-  while (const dirent* entry = ::readdir(directory)) {
-    const pid_t owner = temporaryOwner(entry->d_name);
-    if (owner <= 0 || owner == ::getpid()) continue;
-    if (::kill(owner, 0) != 0 && errno == ESRCH) stale.emplace_back(entry->d_name);
-  }
-  ::closedir(directory);
-  for (const std::string& name : stale) ::unlink((fileRoot() + "/" + name).c_str());
-}
+void removeStaleTemporaries() { removeStaleTemporariesIn(fileRoot()); }
 
 void setFileFaultHook(FileFaultHook hook) { fileServices.faultHook = std::move(hook); }
 
