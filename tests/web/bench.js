@@ -1,5 +1,5 @@
 // The web page's figures, measured in headless chromium from 127.0.0.1, each as a
-// ratio to the floor page (bench/floor-page: the same canvas work without the
+// ratio to the floor page (bench/floor_page.html: the same canvas work without the
 // program) loaded in turn with it: page load to the first complete frame (the first
 // drawing once the program waits for a key), key-down to the canvas updated (the
 // event's time to the drawing's, Right and Left in turn); beside them the absolute
@@ -17,7 +17,7 @@ const path = require('path');
 const { serve, launch, sleep, waitFor } = require('./browser');
 
 const buildDir = path.resolve(process.argv[2] || 'build-web');
-const floorDir = path.resolve(__dirname, '..', '..', 'bench', 'floor-page');
+const benchDir = path.resolve(__dirname, '..', '..', 'bench');
 const runs = Number(process.env.VARNOKE_BENCH_RUNS || 5);
 const keysPerRun = 40;
 
@@ -57,7 +57,7 @@ async function main() {
   const started = new Date();
   const loadBefore = loadAverage();
   const server = await serve(buildDir);
-  const floorServer = await serve(floorDir);
+  const floorServer = await serve(benchDir);
   const { browser, close } = await launch();
   const ours = [], floor = [];
   try {
@@ -65,7 +65,7 @@ async function main() {
     // ratio compares loads under the same conditions.
     for (let run = 0; run < runs; run++) {
       ours.push(await measure(browser, server.url));
-      floor.push(await measure(browser, floorServer.url));
+      floor.push(await measure(browser, floorServer.url + 'floor_page.html'));
     }
   } finally {
     await close();
