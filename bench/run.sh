@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Builds Varnoke in Release and prints every performance figure as one table: the
-# window figures under Xvfb beside a bare SDL2 program, and the headless ratios.
-# Usage: bench/run.sh [RUNS]   (medians of RUNS runs, default 5; about a minute and a half a run)
+# window figures under Xvfb as ratios to a bare SDL2 and a bare Xlib program
+# measured in the same rounds, and the headless ratios to a memset; the absolute
+# figures beside them, with the date and the load average.
+# Usage: bench/run.sh [RUNS]   (medians of RUNS rounds, default 5; about two minutes a round)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$here/scripts/deps.sh" xvfb xdotool python3 libx11-6 libxtst6
+"$here/scripts/deps.sh" xvfb xdotool python3 libx11-6 libxtst6 libx11-dev libxext-dev
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
 if ! { cmake -S "$here" -B "$here/build-bench" -DCMAKE_BUILD_TYPE=Release -DVARNOKE_TESTS=OFF &&
-       cmake --build "$here/build-bench" --target varnoke varnoke_bench bare_sdl -j"$(nproc)"; } >"$log" 2>&1; then
+       cmake --build "$here/build-bench" --target varnoke varnoke_bench bare_sdl bare_xlib -j"$(nproc)"; } >"$log" 2>&1; then
   cat "$log" >&2
   exit 1
 fi

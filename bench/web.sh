@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the web page in Release and prints its figures as one table, measured in
-# headless chromium from 127.0.0.1 (tests/web/bench.js).
-# Usage: bench/web.sh [RUNS]   (medians of RUNS page loads, default 5)
+# headless chromium from 127.0.0.1 (tests/web/bench.js): each as a ratio to the floor
+# page (bench/floor_page.html, the same canvas work without the program) loaded in
+# turn with it, beside the absolute figures with the date and the load average.
+# Usage: bench/web.sh [RUNS]   (medians of RUNS page loads of each, default 5)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 packages=(chromium nodejs)

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Every performance figure of Varnoke as one table, beside a bare SDL2 program.
+"""Every performance figure of Varnoke as one table, each as a ratio to a floor
+measured in the same run: a bare SDL2 program and a bare Xlib program doing the
+same presents.
 
-In a real window under Xvfb, as medians of several runs: process start to the first
+In a real window under Xvfb, as medians of several rounds: process start to the first
 complete edit-screen frame presented, resident memory after start-up, CPU while idle
 at the edit screen (10 s), CPU while left Shift is held and Right repeats (5 s), and
 the time from a key going down to the last present that the key causes (its whole
@@ -9,10 +11,20 @@ answer on the screen), for a plain arrow, Right with left Shift held (drawing a
 line), Ctrl+Right and F6. Keys go down through XTest from this process, so the time
 just before each one is known exactly; the presents come from the program's own
 latency records (VARNOKE_LATENCY_LOG), on the same monotonic clock.
-The bare SDL2 program (bench/bare_sdl) gives the same figures for one present
-through the window surface and through SDL's accelerated renderer. On the headless
-host: one edit-screen set-up and one F6 against a memset of the picture, measured
-side by side in one run (bench/varnoke_bench), medians over several runs.
+The floors are bench/bare_sdl (blocking in SDL_WaitEvent, presenting through the
+window surface as the varnoke host does) and bench/bare_xlib (blocking in
+XNextEvent, presenting through MIT-SHM and XSync as SDL does on X11). Each round
+runs varnoke and both floors in turn, under the same keys; each program recolours
+its whole window for every key going down, so the floors give the cost of a present
+without the program. A ratio is varnoke's figure over the floor's in the same round,
+the median over the rounds (a worst: the worst of all rounds over the floor's
+worst). Beside them, once: bare SDL2 through its accelerated renderer, and waiting
+10 ms at a time. On the headless host: one edit-screen set-up and one F6 against a
+memset of the picture, measured side by side in one run (bench/varnoke_bench),
+medians over several runs.
+
+The absolute figures are printed as well, with the date and the load average: they
+move with the machine and its load, the ratios much less.
 
 Usage: window_bench.py BUILD_DIR [RUNS]
 """
@@ -28,6 +40,7 @@ import subprocess
 import sys
 import tempfile
 import time
+from datetime import datetime, timezone
 
 SETTLE_S = 1.0          # after the first frame, before memory and CPU are read
 IDLE_S = 10.0
@@ -261,41 +274,61 @@ def single_keys(presses):
         time.sleep(SINGLE_KEY_GAP_S)
 
 
-def run_varnoke(binary, env, xtest):
-    work = tempfile.mkdtemp(prefix="varnoke-bench-")
-    log = os.path.join(work, "latency.log")
-    e = dict(env, VARNOKE_LATENCY_LOG=log)
+def bare_records(output):
+    """bench/bare_sdl's and bench/bare_xlib's lines as the host's latency records: the
+    first present, then for each key its taking and its present."""
+    records = []
+    for line in output.splitlines():
+        parts = line.split()
+        if len(parts) == 2 and parts[0] == "first":
+            records.append(("present", float(parts[1]), float(parts[1])))
+        elif len(parts) == 4 and parts[0] == "key":
+            records.append(("keydown", float(parts[1]), float(parts[2])))
+            records.append(("present", float(parts[2]), float(parts[3])))
+    return records
+
+
+def run_program(command, window_name, env, xtest, measure_idle=True, measure_keys=True, log=None):
+    """One run of a program in a window: start to the first present, memory and threads
+    after start-up, CPU idle and with Shift held and Right repeating, and the key
+    figures. With `log` the program writes its latency records there (varnoke);
+    otherwise they come from its standard output (the bare programs)."""
     figures = {}
     t0 = time.monotonic() * 1000.0
-    proc = subprocess.Popen([binary], cwd=work, env=e, stdin=subprocess.DEVNULL,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    phases = {}
-    presses = None
+    e = dict(env, VARNOKE_LATENCY_LOG=log) if log else env
+    proc = subprocess.Popen(command, cwd=os.path.dirname(log) if log else None, env=e,
+                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL if log else subprocess.PIPE,
+                            stderr=subprocess.DEVNULL, text=True)
+    presses = Presses(xtest)
+    end = None
+    output = ""
     try:
-        window = find_window(e, "^Varnoke$")
+        if not log:
+            output = proc.stdout.readline()  # the first present, printed once the window shows
+        window = find_window(e, window_name)
         time.sleep(SETTLE_S)
         figures["rss_mb"] = rss_mb(proc.pid)
         figures["threads"] = threads(proc.pid)
         if window:
             xdo(e, "windowfocus", "--sync", window)
             time.sleep(0.3)
-            figures["idle_cpu_pct"] = cpu_percent_over(proc.pid, IDLE_S)
-
-            presses = Presses(xtest)
-            figures["shift_cpu_pct"] = cpu_percent_over(proc.pid, SHIFT_S,
-                                                         lambda end: shift_and_repeat(presses, end))
-            time.sleep(0.5)
-            single_keys(presses)
-            time.sleep(0.5)
-            phases["end"] = time.monotonic() * 1000.0
+            if measure_idle:
+                figures["idle_cpu_pct"] = cpu_percent_over(proc.pid, IDLE_S)
+            if measure_keys:
+                figures["shift_cpu_pct"] = cpu_percent_over(proc.pid, SHIFT_S,
+                                                             lambda until: shift_and_repeat(presses, until))
+                time.sleep(0.5)
+                single_keys(presses)
+                time.sleep(0.5)
+                end = time.monotonic() * 1000.0
     finally:
         stop(proc)
-    records = read_log(log)
+    records = read_log(log) if log else bare_records(output + proc.stdout.read())
     presents = [r for r in records if r[0] == "present"]
     if presents:
         figures["first_frame_ms"] = presents[0][2] - t0
-    if phases:
-        for label, values in key_responses(records, presses.windows(phases["end"])).items():
+    if end is not None:
+        for label, values in key_responses(records, presses.windows(end)).items():
             figures[f"{label}_first_median_ms"] = statistics.median(v[0] for v in values)
             figures[f"{label}_median_ms"] = statistics.median(v[1] for v in values)
             figures[f"{label}_worst_ms"] = max(v[1] for v in values)
@@ -304,53 +337,15 @@ def run_varnoke(binary, env, xtest):
             figures[f"{label}_count"] = len(values)
         if "shift_median_ms" in figures and "arrow_median_ms" in figures:
             figures["shift_to_arrow"] = figures["shift_median_ms"] / figures["arrow_median_ms"]
-    shutil.rmtree(work, ignore_errors=True)
     return figures
 
 
-# --- The bare SDL2 program --------------------------------------------------------------
-
-def run_bare(binary, env, xtest, args, measure_idle, measure_keys):
-    figures = {}
-    t0 = time.monotonic() * 1000.0
-    proc = subprocess.Popen([binary, *args], env=env, stdout=subprocess.PIPE,
-                            stderr=subprocess.DEVNULL, text=True)
-    presses = Presses(xtest)
+def run_varnoke(binary, env, xtest):
+    work = tempfile.mkdtemp(prefix="varnoke-bench-")
     try:
-        line = proc.stdout.readline().split()
-        if len(line) == 2 and line[0] == "first":
-            figures["first_frame_ms"] = float(line[1]) - t0
-        time.sleep(SETTLE_S)
-        figures["rss_mb"] = rss_mb(proc.pid)
-        figures["threads"] = threads(proc.pid)
-        if measure_idle:
-            figures["idle_cpu_pct"] = cpu_percent_over(proc.pid, IDLE_S)
-        if measure_keys:
-            window = find_window(env, "^bare$")
-            if window:
-                xdo(env, "windowfocus", "--sync", window)
-                time.sleep(0.3)
-                for _ in range(SINGLE_KEYS):
-                    presses.press("key", "Right")
-                    time.sleep(SINGLE_KEY_GAP_S)
-                presses.mark()
+        return run_program([binary], "^Varnoke$", env, xtest, log=os.path.join(work, "latency.log"))
     finally:
-        stop(proc)
-    shown = []  # (issued, returned) of each present after a key-down
-    for line in proc.stdout.read().splitlines():
-        parts = line.split()
-        if len(parts) == 4 and parts[0] == "key":
-            shown.append((float(parts[2]), float(parts[3])))
-    keys = []
-    for _, sent_ms, next_ms in presses.windows():
-        mine = [p for p in shown if sent_ms <= p[0] < next_ms]
-        if mine:
-            keys.append((mine[-1][1] - sent_ms, mine[-1][1] - mine[-1][0]))
-    if keys:
-        figures["latency_median_ms"] = statistics.median(k[0] for k in keys)
-        figures["latency_worst_ms"] = max(k[0] for k in keys)
-        figures["present_median_ms"] = statistics.median(k[1] for k in keys)
-    return figures
+        shutil.rmtree(work, ignore_errors=True)
 
 
 # --- The headless ratios -------------------------------------------------------------------
@@ -379,15 +374,33 @@ def worst(runs, key):
     return max(values) if values else float("nan")
 
 
+def ratio(ours, floor, key, of=med):
+    """varnoke's figure over the floor's: of medians, the median of the rounds' ratios
+    (each round ran both in turn); of worsts, the worst over the floor's worst. None
+    where the floor is 0 or missing."""
+    if of is worst:
+        a, b = worst(ours, key), worst(floor, key)
+        return a / b if b > 0 else float("nan")
+    ratios = [o[key] / f[key] for o, f in zip(ours, floor) if key in o and key in f and f[key] > 0]
+    return statistics.median(ratios) if ratios else float("nan")
+
+
 def cell(value, digits=2):
     return "-" if value != value else f"{value:.{digits}f}"
+
+
+def load_average():
+    return "{:.2f} {:.2f} {:.2f}".format(*os.getloadavg())
 
 
 def main():
     build = os.path.abspath(sys.argv[1])
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
     varnoke = os.path.join(build, "varnoke")
-    bare = os.path.join(build, "bench", "bare_sdl")
+    bare_sdl = os.path.join(build, "bench", "bare_sdl")
+    bare_xlib = os.path.join(build, "bench", "bare_xlib")
+    started = datetime.now(timezone.utc)
+    load_before = load_average()
 
     setups, fills = run_headless(os.path.join(build, "bench", "varnoke_bench"), runs)
 
@@ -395,70 +408,78 @@ def main():
     env = {k: v for k, v in os.environ.items() if not k.startswith("SDL_")}
     env["DISPLAY"] = display
     xtest = XTest(display)
+    ours, sdl, xlib = [], [], []
     try:
-        ours = [run_varnoke(varnoke, env, xtest) for _ in range(runs)]
-        bare_surface = [run_bare(bare, env, xtest, [], measure_idle=(i < 3), measure_keys=(i == 0))
-                        for i in range(runs)]
-        bare_blocking = [run_bare(bare, env, xtest, ["--wait"], measure_idle=True, measure_keys=False)
-                         for _ in range(min(runs, 3))]
-        bare_renderer = [run_bare(bare, env, xtest, ["--renderer"], measure_idle=False, measure_keys=(i == 0))
-                         for i in range(runs)]
+        # Each round runs the three in turn, so that a ratio compares runs under the
+        # same load.
+        for _ in range(runs):
+            ours.append(run_varnoke(varnoke, env, xtest))
+            sdl.append(run_program([bare_sdl, "--wait"], "^bare$", env, xtest))
+            xlib.append(run_program([bare_xlib], "^bare xlib$", env, xtest))
+        # For reference, once each: SDL's accelerated renderer, and a loop that wakes
+        # every 10 ms.
+        renderer = [run_program([bare_sdl, "--renderer"], "^bare$", env, xtest, measure_idle=False)]
+        waking = [run_program([bare_sdl], "^bare$", env, xtest, measure_keys=False)]
     finally:
         xtest.close()
         xvfb.terminate()
         xvfb.wait()
 
-    print(f"machine: {os.cpu_count()} cores; window figures are medians of {runs} runs under Xvfb,")
-    print(f"headless ratios medians of {len(setups)} runs of interleaved timings")
+    print(f"{started:%Y-%m-%d %H:%M} UTC, {os.cpu_count()} cores, load average (1, 5, 15 min) "
+          f"{load_before} before and {load_average()} after")
+    print(f"window figures: medians of {runs} rounds under Xvfb, each round varnoke, bare SDL2 and bare Xlib in "
+          f"turn; headless ratios: medians of {len(setups)} runs of interleaved timings")
     print()
-    header = f"| {'figure':62} | {'varnoke':>9} | {'bare SDL2':>9} | {'target':>8} |"
+    header = (f"| {'figure':62} | {'/ SDL2':>7} | {'/ Xlib':>7} | {'varnoke':>8} | {'SDL2':>8} | {'Xlib':>8} "
+              f"| {'target':>8} |")
     print(header)
-    print("|" + "-" * 64 + "|" + "-" * 11 + "|" + "-" * 11 + "|" + "-" * 10 + "|")
-
-    def row(name, ours_value, bare_value, target, digits=2):
-        print(f"| {name:62} | {cell(ours_value, digits):>9} | {cell(bare_value, digits):>9} | {target:>8} |")
+    print("|" + "|".join("-" * len(c) for c in header.split("|")[1:-1]) + "|")
 
     nan = float("nan")
-    row("CPU idle at the edit screen, 10 s (% of one core)", med(ours, "idle_cpu_pct"),
-        med(bare_surface, "idle_cpu_pct"), "<= 0.1", 3)
-    row("  bare SDL2 blocking in SDL_WaitEvent instead (%)", nan, med(bare_blocking, "idle_cpu_pct"), "", 3)
-    row("CPU, left Shift held and Right repeating, 5 s (%)", med(ours, "shift_cpu_pct"), nan, "<= 2")
-    row("plain arrow: key down to last present done, median (ms)", med(ours, "arrow_median_ms"),
-        med(bare_surface, "latency_median_ms"), "<= 2")
-    row("plain arrow: key down to last present done, worst (ms)", worst(ours, "arrow_worst_ms"),
-        worst(bare_surface, "latency_worst_ms"), "<= 16.7")
-    row("  key down to first present done, median (ms)", med(ours, "arrow_first_median_ms"), nan, "")
-    row("  host took the key-down to last present done, median (ms)", med(ours, "arrow_taken_median_ms"), nan, "")
-    row("  the present's own time, median (ms)", med(ours, "arrow_present_median_ms"),
-        med(bare_surface, "present_median_ms"), "")
-    row("Shift+Right held: key down to last present done, median (ms)", med(ours, "shift_median_ms"),
-        nan, "<= 2")
-    row("Shift+Right held: key down to last present done, worst (ms)", worst(ours, "shift_worst_ms"),
-        nan, "")
-    row("  key down to first present done, median (ms)", med(ours, "shift_first_median_ms"), nan, "")
-    row("  / plain arrow's median in the same run", med(ours, "shift_to_arrow"), nan, "<= 3")
-    row("Ctrl+Right: key down to last present done, median (ms)", med(ours, "ctrl_right_median_ms"), nan, "")
-    row("Ctrl+Right: key down to last present done, worst (ms)", worst(ours, "ctrl_right_worst_ms"), nan, "")
-    row("F6: key down to last present done, median (ms)", med(ours, "f6_median_ms"), nan, "")
-    row("F6: key down to last present done, worst (ms)", worst(ours, "f6_worst_ms"), nan, "")
-    row("  the present's own time, median (ms)", med(ours, "f6_present_median_ms"), nan, "")
-    row("process start to first complete frame presented (ms)", med(ours, "first_frame_ms"),
-        med(bare_surface, "first_frame_ms"), "<= 100", 1)
-    row("resident memory after start-up, window surface (MB)", med(ours, "rss_mb"),
-        med(bare_surface, "rss_mb"), "<= 25", 1)
-    row("  through SDL's accelerated renderer (MB)", nan, med(bare_renderer, "rss_mb"), "", 1)
-    row("  threads, window surface", med(ours, "threads"), med(bare_surface, "threads"), "", 0)
-    row("  threads, accelerated renderer", nan, med(bare_renderer, "threads"), "", 0)
-    row("  renderer: start to first present (ms)", nan, med(bare_renderer, "first_frame_ms"), "", 1)
-    row("  renderer: key down to present done, median (ms)", nan,
-        med(bare_renderer, "latency_median_ms"), "", 2)
-    row("  renderer: the present's own time, median (ms)", nan, med(bare_renderer, "present_median_ms"), "", 2)
-    row("headless: one setUpEditScreen / memset of the picture",
-        statistics.median(setups) if setups else nan, nan, "<= 10")
-    row("headless: F6 (1,024 cells) / memset of the picture",
-        statistics.median(fills) if fills else nan, nan, "<= 5")
+
+    def row(name, key, target, digits=2, of=med, ratios=True):
+        to_sdl, to_xlib = (ratio(ours, sdl, key, of), ratio(ours, xlib, key, of)) if ratios else (nan, nan)
+        print(f"| {name:62} | {cell(to_sdl):>7} | {cell(to_xlib):>7} "
+              f"| {cell(of(ours, key), digits):>8} | {cell(of(sdl, key), digits):>8} | {cell(of(xlib, key), digits):>8} "
+              f"| {target:>8} |")
+
+    def note(name, value, digits=2):
+        print(f"| {name:62} | {'':>7} | {'':>7} | {cell(value, digits):>8} | {'':>8} | {'':>8} | {'':>8} |")
+
+    row("CPU idle at the edit screen, 10 s (% of one core)", "idle_cpu_pct", "<= 0.1", 3)
+    row("CPU, left Shift held and Right repeating, 5 s (%)", "shift_cpu_pct", "<= 2")
+    row("plain arrow: key down to last present done, median (ms)", "arrow_median_ms", "<= 2")
+    row("plain arrow: key down to last present done, worst (ms)", "arrow_worst_ms", "<= 16.7", of=worst)
+    row("  key down to first present done, median (ms)", "arrow_first_median_ms", "")
+    row("  host took the key-down to last present done, median (ms)", "arrow_taken_median_ms", "")
+    row("  the present's own time, median (ms)", "arrow_present_median_ms", "")
+    row("Shift+Right held: key down to last present done, median (ms)", "shift_median_ms", "<= 2")
+    row("Shift+Right held: key down to last present done, worst (ms)", "shift_worst_ms", "", of=worst)
+    row("  key down to first present done, median (ms)", "shift_first_median_ms", "")
+    note("  / plain arrow's median in the same run", med(ours, "shift_to_arrow"))
+    row("Ctrl+Right: key down to last present done, median (ms)", "ctrl_right_median_ms", "")
+    row("Ctrl+Right: key down to last present done, worst (ms)", "ctrl_right_worst_ms", "", of=worst)
+    row("F6: key down to last present done, median (ms)", "f6_median_ms", "")
+    row("F6: key down to last present done, worst (ms)", "f6_worst_ms", "", of=worst)
+    row("  the present's own time, median (ms)", "f6_present_median_ms", "")
+    row("process start to first complete frame presented (ms)", "first_frame_ms", "<= 100", 1)
+    row("resident memory after start-up (MB)", "rss_mb", "<= 25", 1)
+    row("  threads", "threads", "", 0, ratios=False)
     print()
-    print("worst: of all runs; presses answered, median per run: " +
+    print("For reference, bare SDL2 alone (one run each):")
+    print(f"  waking every 10 ms instead of blocking: CPU idle {cell(med(waking, 'idle_cpu_pct'), 3)} %")
+    print(f"  through SDL's accelerated renderer: {cell(med(renderer, 'rss_mb'), 1)} MB, "
+          f"{cell(med(renderer, 'threads'), 0)} threads, start to first present "
+          f"{cell(med(renderer, 'first_frame_ms'), 1)} ms, key down to present done "
+          f"{cell(med(renderer, 'arrow_median_ms'))} ms (median), the present's own time "
+          f"{cell(med(renderer, 'arrow_present_median_ms'))} ms")
+    print()
+    print(f"headless: one setUpEditScreen / memset of the picture: "
+          f"{cell(statistics.median(setups) if setups else nan)} (target <= 10)")
+    print(f"headless: F6 (1,024 cells) / memset of the picture:    "
+          f"{cell(statistics.median(fills) if fills else nan)} (target <= 5)")
+    print()
+    print("worst: of all rounds; presses answered, median per run (varnoke): " +
           ", ".join(f"{label} {med(ours, label + '_count'):.0f}" for label in ("arrow", "shift", "ctrl_right", "f6")))
 
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Varnoke and starts the editor in the current directory.
+# Builds Varnoke in the checkout (build/) and starts the editor in the current
+# directory, which may be any: the editor reads and writes its files there.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$here/scripts/deps.sh"

@@ -3,7 +3,8 @@
 # installed varnoke from another directory under Xvfb (its first edit screen; Esc
 # and Return end it with the exit text), and checks the package with lintian, the
 # menu entry with desktop-file-validate, the AppStream description with appstreamcli
-# and the installed manual pages with the manual page check. Any finding fails.
+# (pedantic) and the installed manual pages with the manual page check. Any finding
+# fails.
 #
 # Usage: scripts/test-package.sh [DEB]   (without DEB, scripts/package.sh builds one)
 set -euo pipefail
@@ -24,10 +25,11 @@ step() { echo "-- $1"; }
 fail() { echo "FAILED: $1"; failed=1; }
 
 step "the package's files"
-for f in usr/bin/varnoke usr/share/applications/varnoke.desktop \
-         usr/share/metainfo/io.github.varnoke.Varnoke.metainfo.xml usr/share/man/man1/varnoke.1.gz \
+component=io.github.varnoke.varnoke
+for f in usr/bin/varnoke "usr/share/applications/$component.desktop" \
+         "usr/share/metainfo/$component.metainfo.xml" usr/share/man/man1/varnoke.1.gz \
          usr/share/doc/varnoke/copyright usr/share/doc/varnoke/README.md.gz \
-         usr/share/doc/varnoke/licences/PALETTE-AND-FONT \
+         usr/share/doc/varnoke/licences/LICENSE usr/share/doc/varnoke/licences/PALETTE-AND-FONT \
          usr/share/icons/hicolor/{32x32,64x64,128x128,256x256}/apps/varnoke.png; do
   [ -f "$root/$f" ] || fail "the package has no $f"
 done
@@ -58,23 +60,32 @@ for scenario in start quit; do
   [ "$status" -eq 0 ] || fail "the installed varnoke failed the $scenario scenario (status $status)"
 done
 
-# Each checker's findings are shown; an error or a warning fails (lintian's
-# information tags and appstream's pedantic notes are shown and kept).
+# Each checker's findings are shown. lintian's errors and warnings fail, its
+# information and pedantic tags are shown (those it finds in the editor's own texts
+# are overridden, with the reason, in debian/varnoke.lintian-overrides); every
+# finding of appstreamcli fails, its pedantic notes included. Output that is read
+# is taken untranslated.
 step "lintian"
 status=0
-findings="$(lintian --fail-on error,warning --display-info --show-overrides "$deb" 2>&1)" || status=$?
+findings="$(lintian --fail-on error,warning --display-info --pedantic --show-overrides "$deb" 2>&1)" || status=$?
 grep -v "^running with root privileges" <<<"$findings" || true
 [ "$status" -eq 0 ] || fail "lintian reports an error or a warning"
 
 step "desktop-file-validate"
 status=0
-findings="$(desktop-file-validate "$root/usr/share/applications/varnoke.desktop" 2>&1)" || status=$?
+findings="$(desktop-file-validate "$root/usr/share/applications/$component.desktop" 2>&1)" || status=$?
 [ -z "$findings" ] || echo "$findings"
 [ "$status" -eq 0 ] && [ -z "$findings" ] || fail "desktop-file-validate"
 
-step "appstreamcli validate --no-net"
-appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.varnoke.Varnoke.metainfo.xml" ||
-  fail "appstreamcli validate"
+step "appstreamcli validate --no-net --pedantic"
+status=0
+findings="$(LC_ALL=C.UTF-8 appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/$component.metainfo.xml" 2>&1)" ||
+  status=$?
+echo "$findings"
+# A finding is a line "E:", "W:", "I:" or "P:" followed by the component and the line.
+if [ "$status" -ne 0 ] || grep -qE '^[EWIP]: ' <<<"$findings"; then fail "appstreamcli validate --pedantic"; fi
+grep -q "<id>$component</id>" "$root/usr/share/metainfo/$component.metainfo.xml" ||
+  fail "the AppStream component id is not $component, the name of its files"
 
 step "the installed manual pages"
 "$here/scripts/check-man-pages.sh" "$root/usr/share/man/man1" || fail "the manual page check"

@@ -130,6 +130,18 @@ TEST_F(RoundTripTest, PaletteFileListsOnlyChangedEntriesInCrLfLines) {
   EXPECT_EQ(read("out.txt").substr(0, 24), "JASC-PAL\r\n0100\r\n256\r\n0 0");
 }
 
+// A PALETTE written by a Linux text editor, lines ended by line feeds alone, gives
+// the pairs its lines hold.
+TEST_F(RoundTripTest, APaletteFileWithLineFeedsAloneIsReadLineByLine) {
+  write("PALETTE", "1 63\n2 16128\n4 4128831\n");
+  convertPalette(path("PALETTE"), path("p.dac"), std::nullopt, std::nullopt);
+  Palette wanted = defaultPalette();
+  wanted[1] = {63, 0, 0};
+  wanted[2] = {0, 63, 0};
+  wanted[4] = {63, 0, 63};
+  EXPECT_EQ(read("p.dac"), dacBytes(wanted));
+}
+
 TEST_F(RoundTripTest, HandWrittenGimpPaletteIsReadAsGimpWritesIt) {
   // As GIMP 2.10 writes a palette: a name, columns, a comment, levels padded to
   // three places, a tab and the colour's name.

@@ -39,10 +39,11 @@ const PaletteCase paletteCases[] = {
     {"OctalColourBeyond32Bits", "4,&O40000000000\r\n", {}, "Overflow"},
     {"HexColourAboveTheLevels", "4,&H40\r\n", {}, "Illegal function call"},
     {"HexAndOctalInRange", "&HFF,&H3F\r\n&O7,&O77\r\n", {{255, fullRed}, {7, fullRed}}, nullptr},
-    // A line feed does not end a number: "4" and "63" on two lines run into one item.
-    {"LineFeedsOnly", "4\n63\n", {}, "Input past end of file"},
-    // The colour item runs on to the end of the file, its line feed included.
+    // A line feed alone ends a number as CR LF does: "4" and "63" are a pair.
+    {"LineFeedsOnly", "4\n63\n", {{4, fullRed}}, nullptr},
     {"LastLineEndedByALineFeed", "4,63\n", {{4, fullRed}}, nullptr},
+    // A line feed alone is one line end; an empty line after it is an empty item, 0.
+    {"EmptyLineAsTheColour", "4\n\n", {{4, {0, 0, 0}}}, nullptr},
     {"EndOfFileByteBetweenPairs", "4,63\r\n\x1a" "5,63\r\n", {{4, fullRed}}, nullptr},
     {"EndOfFileByteBeforeAColour", "4,\x1a" "63\r\n", {}, "Input past end of file"},
     {"EndOfFileByteInsideAColour", "4,6\x1a" "3\r\n", {{4, {6, 0, 0}}}, nullptr},

@@ -136,37 +136,97 @@ TEST_F(NonRegularFileRun, AnAppendOnlyPaletteIsRead) {
   EXPECT_EQ(readFile("PALETTE"), "4,63\r\n");
 }
 
+// The id of a process that has ended.
+pid_t endedProcess() {
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  if (ended > 0) ::waitpid(ended, nullptr, 0);
+  return ended;
+}
+
+// A process that runs until the object goes.
+class RunningProcess {
+ public:
+  RunningProcess() : id_(::fork()) {
+    if (id_ == 0) {
+      for (;;) ::pause();
+    }
+  }
+  ~RunningProcess() {
+    if (id_ <= 0) return;
+    ::kill(id_, SIGKILL);
+    ::waitpid(id_, nullptr, 0);
+  }
+  RunningProcess(const RunningProcess&) = delete;
+  RunningProcess& operator=(const RunningProcess&) = delete;
+  pid_t id() const { return id_; }
+
+ private:
+  pid_t id_;
+};
+
+// The name of the temporary file of process `id`'s save number `n`.
+std::string temporaryOf(pid_t id, int n) { return ".varnoke=" + std::to_string(id) + "=" + std::to_string(n); }
+
 // A save's temporary file left by a process that was killed (SIGKILL, its display
 // gone) is removed at the next start; one of a process still running, another
 // instance saving, stays, as do names that only look alike.
 TEST_F(NonRegularFileRun, TheStartRemovesTemporariesOfEndedProcessesOnly) {
-  const pid_t ended = ::fork();
-  if (ended == 0) ::_exit(0);
+  const pid_t ended = endedProcess();
   ASSERT_GT(ended, 0);
-  ::waitpid(ended, nullptr, 0);
-  const pid_t running = ::fork();
-  if (running == 0) {
-    for (;;) ::pause();
-  }
-  ASSERT_GT(running, 0);
-  const std::string endedSave = ".varnoke=" + std::to_string(ended) + "=0";
-  const std::string runningSave = ".varnoke=" + std::to_string(running) + "=3";
+  const RunningProcess running;
+  ASSERT_GT(running.id(), 0);
+  const std::string endedSave = temporaryOf(ended, 0);
+  const std::string runningSave = temporaryOf(running.id(), 3);
   const std::vector<std::string> lookAlikes = {".varnoke=" + std::to_string(ended), ".varnoke=x=0",
-                                               ".varnoke=" + std::to_string(ended) + "=0=1"};
+                                               temporaryOf(ended, 0) + "=1"};
   writeFile("FROG.BAS", "the earlier file\r\n");
   writeFile(endedSave, "half a save");
   writeFile(runningSave, "a save going on");
   for (const std::string& name : lookAlikes) writeFile(name, "x");
 
   const auto status = run(Script().key(keys::escape).key(keys::enter));
-  ::kill(running, SIGKILL);
-  ::waitpid(running, nullptr, 0);
   expectEnding(status, host_.terminal, nullptr);
   std::vector<std::string> expected = {"FROG.BAS", runningSave};
   expected.insert(expected.end(), lookAlikes.begin(), lookAlikes.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(fileNames(), expected);
   EXPECT_EQ(readFile("FROG.BAS"), "the earlier file\r\n");
+}
+
+// A save killed in a subdirectory, or through a link whose target lies in another
+// directory, leaves its temporary there, where the start does not look: the next
+// save into that directory removes it, and keeps one of a process still running.
+TEST_F(NonRegularFileRun, ASaveRemovesTemporariesOfEndedProcessesBesideItsFile) {
+  const pid_t ended = endedProcess();
+  ASSERT_GT(ended, 0);
+  const RunningProcess running;
+  ASSERT_GT(running.id(), 0);
+  fs::create_directory(directory_ / "SUB");
+  fs::create_directory(directory_ / "other");
+  writeFile("other/REAL.SPR", "the earlier sprite");
+  fs::create_symlink(directory_ / "other" / "REAL.SPR", directory_ / "LINK.SPR");
+  for (const char* where : {"SUB/", "other/"}) {
+    writeFile(where + temporaryOf(ended, 0), "half a save");
+    writeFile(where + temporaryOf(running.id(), 1), "a save going on");
+  }
+
+  for (const char* typed : {"sub\\frog", "link"}) {
+    SCOPED_TRACE(typed);
+    startOver();
+    EXPECT_EQ(run(Script().save(keys::f6, typed).idle()), std::nullopt);
+    EXPECT_TRUE(backInEditMode());
+  }
+  const auto namesIn = [this](const char* folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory_ / folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  EXPECT_EQ(namesIn("SUB"), (std::vector<std::string>{temporaryOf(running.id(), 1), "FROG.SPR"}));
+  EXPECT_EQ(namesIn("other"), (std::vector<std::string>{temporaryOf(running.id(), 1), "REAL.SPR"}));
+  EXPECT_EQ(readFile("other/REAL.SPR")->size(), 2u + 32 * 32);
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(directory_ / "LINK.SPR")));
 }
 
 }  // namespace

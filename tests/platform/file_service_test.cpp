@@ -21,6 +21,7 @@
 #include "program/program_end.h"
 #include "support/counted_fault.h"
 #include "support/headless_test.h"
+#include "support/line_ends.h"
 #include "support/recorded_errors.h"
 #include "support/scratch_folder.h"
 #include "support/unprivileged.h"
@@ -121,14 +122,14 @@ TEST_F(FileServiceTest, InputNumberFollowsTheItemRules) {
       {"other fractions round to the nearest", "2.4 2.6 -2.6 .7", {n16(2), n16(3), n16(-3), n16(1)}},
       {"rounding past the limit", "32767.5 -32768.5", {fails16(6), n16(-32768)}},
       {"bytes 0 are dropped", std::string("1\0" "2,3", 5), {n16(12), n16(3)}},
-      {"line feeds do not end items", "4\n63\n", {n16(4), fails32(62)}},
+      {"carriage returns and line feeds alone", "1\r2\n3\r\n\n4", {n16(1), n16(2), n16(3), n16(0), n16(4), atEnd(true)}},
+      {"a line feed before a carriage return is a line of its own", "4\n\r5", {n16(4), n16(0), n16(5)}},
       {"a tab is no blank", "\t5,6", {n16(0), n16(6)}},
       {"byte 26 ends the file", "4,63\r\n\x1a" "5,7\r\n", {n16(4), n16(63), atEnd(true), fails16(62)}},
       {"byte 26 ends an item", "12\x1a" "34", {n16(12), atEnd(true), fails16(62)}},
   };
-  for (const InputCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    put("NUMBERS", c.bytes);
+  auto check = [this](const InputCase& c, const std::string& bytes) {
+    put("NUMBERS", bytes);
     openFile("numbers", 1, FileMode::input);
     for (std::size_t i = 0; i < c.reads.size(); ++i) {
       SCOPED_TRACE("call " + std::to_string(i + 1));
@@ -147,6 +148,15 @@ TEST_F(FileServiceTest, InputNumberFollowsTheItemRules) {
       }
     }
     closeFile(1);
+  };
+  for (const InputCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    check(c, c.bytes);
+    // Lines ended by line feeds alone read as the same lines with CR LF.
+    const std::string lineFeeds = withLineFeedsAlone(c.bytes);
+    if (lineFeeds == c.bytes) continue;
+    SCOPED_TRACE("with line feeds alone");
+    check(c, lineFeeds);
   }
 }
 
@@ -448,6 +458,63 @@ TEST_F(FileServiceTest, DirectoriesAndReadOnlyFilesRefuseAccess) {
     openFile("sub\\new", 1, FileMode::append);
     return raisedCodes == std::vector<int>{70, 70} ? std::string() : "not refused with 70 twice";
   }));
+}
+
+// A directory that may be searched and written but not listed shows none of its
+// names: one is found only as the program spells it on disk, in upper case, and
+// then by every operation but opening for input (which, like a wildcard, needs the
+// listing); a directory inside it is not found at all.
+TEST_F(FileServiceTest, AnUnlistableDirectoryFindsNamesOnlyAsSpeltOnDisk) {
+  put("SUB/A.SPR", "ab");
+  put("SUB/b.spr", "cd");
+  fs::create_directory(dir / "SUB" / "INNER");
+  handToUnprivilegedUser(dir);
+  fs::permissions(dir / "SUB", fs::perms::owner_write | fs::perms::owner_exec);
+  EXPECT_TRUE(asUnprivilegedUser([] {
+    std::string wrong;
+    auto expect = [&wrong](bool ok, const std::string& what) {
+      if (!ok) wrong += what + "; ";
+    };
+    auto raised = [](std::vector<int> codes) {
+      const bool same = raisedCodes == codes;
+      raisedCodes.clear();
+      return same;
+    };
+    expect(fileExists("sub\\a.spr"), "a.spr not there");
+    expect(!fileExists("sub\\b.spr"), "b.spr, spelt in lower case, there");
+    expect(!fileExists("sub\\inner\\x"), "a name inside INNER there");
+
+    openFile("sub\\a.spr", 1, FileMode::input);
+    expect(raised({53}), "input not refused with 53");
+    openFile("sub\\a.spr", 1, FileMode::random, 1, true);
+    expect(readRecord(1) == 'a', "random mode did not read the file");
+    closeFile(1);
+    openFile("sub\\a.spr", 1, FileMode::append);
+    writeText(1, "e", false);
+    closeFile(1);
+    expect(raised({}), "random or append raised");
+    openFile("sub\\inner\\x", 1, FileMode::output);
+    expect(raised({76}), "INNER found");
+    openFile("sub\\new", 1, FileMode::output);
+    writeText(1, "n", false);
+    closeFile(1);
+    expect(fileExists("sub\\new") && raised({}), "a new file not saved");
+
+    deleteFile("sub\\*.spr");
+    deleteFile("sub\\b.spr");
+    expect(raised({53, 53}), "a wildcard or b.spr not refused with 53");
+    openFile("sub\\a.spr", 1, FileMode::output);
+    writeText(1, "saved", false);
+    closeFile(1);
+    expect(raised({}), "saving over a.spr raised");
+    deleteFile("sub\\a.spr");
+    expect(raised({}) && !fileExists("sub\\a.spr"), "a.spr not deleted");
+    return wrong;
+  }));
+  fs::permissions(dir / "SUB", fs::perms::owner_all);
+  EXPECT_EQ(entries(dir / "SUB"), (std::set<std::string>{"INNER", "NEW", "b.spr"}));
+  EXPECT_EQ(contents("SUB/NEW"), "n");
+  EXPECT_EQ(contents("SUB/b.spr"), "cd");
 }
 
 TEST_F(FileServiceTest, DeleteMatchesWildcardsAsDosDoes) {

@@ -2,9 +2,11 @@
 // program, with the palette, the file and the ending it leaves.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <utility>
 
 #include "platform/display/display.h"
+#include "support/line_ends.h"
 #include "support/program_run.h"
 
 namespace {
@@ -38,6 +40,10 @@ const PaletteCase paletteCases[] = {
     {"ThreeLevels", "PALETTE", "9,197121\r\n", true, {{9, {1, 2, 3}}}, nullptr},
     {"SeveralPairs", "PALETTE", "1,63\r\n2,16128\r\n3,4128768\r\n", true,
      {{1, {63, 0, 0}}, {2, {0, 63, 0}}, {3, {0, 0, 63}}}, nullptr},
+    {"PairsWithBlanks", "PALETTE", "1 63\r\n2 16128\r\n4 4128831\r\n", true,
+     {{1, {63, 0, 0}}, {2, {0, 63, 0}}, {4, {63, 0, 63}}}, nullptr},
+    {"MixedLineEnds", "PALETTE", "1 63\n2 16128\r\n4\n4128831\r3 4128768", true,
+     {{1, {63, 0, 0}}, {2, {0, 63, 0}}, {4, {63, 0, 63}}, {3, {0, 0, 63}}}, nullptr},
     {"AttributeWrapsAt256", "PALETTE", "256,63\r\n", true, {{0, fullRed}}, nullptr},
     {"NegativeAttributeWraps", "PALETTE", "-1,63\r\n", true, {{255, fullRed}}, nullptr},
     {"MinusOneKeepsTheEntry", "PALETTE", "4,-1\r\n", true, {}, nullptr},
@@ -88,7 +94,21 @@ TEST_P(PaletteFile, AppliesThePairsAndEndsAsItShould) {
   EXPECT_EQ(screenMode(), ScreenMode::text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PaletteFile, ::testing::ValuesIn(paletteCases),
-                         [](const auto& param) { return std::string(param.param.name); });
+// The same files as a Linux editor writes them, with line feeds alone: each reads
+// as its CR LF form does.
+std::vector<PaletteCase> withLineFeeds(std::span<const PaletteCase> cases) {
+  std::vector<PaletteCase> lineFeeds;
+  for (PaletteCase c : cases) {
+    const std::string content = withLineFeedsAlone(c.content);
+    if (content == c.content) continue;
+    c.content = content;
+    lineFeeds.push_back(c);
+  }
+  return lineFeeds;
+}
+
+const auto caseName = [](const auto& param) { return std::string(param.param.name); };
+INSTANTIATE_TEST_SUITE_P(Cases, PaletteFile, ::testing::ValuesIn(paletteCases), caseName);
+INSTANTIATE_TEST_SUITE_P(LineFeeds, PaletteFile, ::testing::ValuesIn(withLineFeeds(paletteCases)), caseName);
 
 }  // namespace

@@ -1,17 +1,23 @@
-// The web page's figures, measured in headless chromium from 127.0.0.1: page load to
-// the first complete frame (the first drawing once the program waits for a key), key-
-// down to the canvas updated (the event's time to the drawing's, Right and Left in
-// turn), beside the page's animation frame period, and the size of varnoke.wasm and
-// varnoke.js. Medians of RUNS page loads (5 unless VARNOKE_BENCH_RUNS says).
+// The web page's figures, measured in headless chromium from 127.0.0.1, each as a
+// ratio to the floor page (bench/floor_page.html: the same canvas work without the
+// program) loaded in turn with it: page load to the first complete frame (the first
+// drawing once the program waits for a key), key-down to the canvas updated (the
+// event's time to the drawing's, Right and Left in turn); beside them the absolute
+// figures with the date and the load average, the page's animation frame period,
+// and the size of varnoke.wasm and varnoke.js. A ratio is the median over the page
+// loads of each load's figure over the floor's in the same round; medians of RUNS
+// page loads of each (5 unless VARNOKE_BENCH_RUNS says).
 //
 // Usage: node bench.js BUILD_DIR
 'use strict';
 
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
 const { serve, launch, sleep, waitFor } = require('./browser');
 
 const buildDir = path.resolve(process.argv[2] || 'build-web');
+const benchDir = path.resolve(__dirname, '..', '..', 'bench');
 const runs = Number(process.env.VARNOKE_BENCH_RUNS || 5);
 const keysPerRun = 40;
 
@@ -20,48 +26,73 @@ const median = (values) => {
   const mid = sorted.length >> 1;
   return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
 };
+const loadAverage = () => os.loadavg().map((v) => v.toFixed(2)).join(' ');
+
+// One page load: its first frame, the key-down to canvas times of its keys, and the
+// page's animation frame period.
+async function measure(browser, url) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.goto(url, { waitUntil: 'load' });
+  const load = await waitFor(page, 'the first frame', () => window.varnokeStats.firstFrameMs);
+  await page.click('#screen');
+  const latencies = [];
+  for (let k = 0; k < keysPerRun; k++) {
+    const before = await page.evaluate(() => window.varnokeStats.draws);
+    await page.keyboard.press(k % 2 ? 'ArrowLeft' : 'ArrowRight');
+    await waitFor(page, 'the canvas updated', (n) => window.varnokeStats.draws > n, 5000, before);
+    await sleep(5);
+    latencies.push(await page.evaluate(() => window.varnokeStats.lastDrawMs - window.varnokeStats.lastKeyDownMs));
+  }
+  const framePeriod = await page.evaluate(() => new Promise((resolve) => {
+    const times = [];
+    const step = (t) => { times.push(t); if (times.length < 31) requestAnimationFrame(step); else resolve((times[30] - times[0]) / 30); };
+    requestAnimationFrame(step);
+  }));
+  await context.close();
+  return { load, latencies, median: median(latencies), worst: Math.max(...latencies), framePeriod };
+}
 
 async function main() {
+  const started = new Date();
+  const loadBefore = loadAverage();
   const server = await serve(buildDir);
+  const floorServer = await serve(benchDir);
   const { browser, close } = await launch();
-  const loads = [], latencies = [], framePeriods = [];
+  const ours = [], floor = [];
   try {
+    // Each round loads the program's page and the floor page in turn, so that a
+    // ratio compares loads under the same conditions.
     for (let run = 0; run < runs; run++) {
-      const context = await browser.createBrowserContext();
-      const page = await context.newPage();
-      await page.goto(server.url, { waitUntil: 'load' });
-      loads.push(await waitFor(page, 'the first frame', () => window.varnokeStats.firstFrameMs));
-      await page.click('#screen');
-      for (let k = 0; k < keysPerRun; k++) {
-        const before = await page.evaluate(() => window.varnokeStats.draws);
-        await page.keyboard.press(k % 2 ? 'ArrowLeft' : 'ArrowRight');
-        await waitFor(page, 'the canvas updated', (n) => window.varnokeStats.draws > n, 5000, before);
-        await sleep(5);
-        latencies.push(await page.evaluate(() => window.varnokeStats.lastDrawMs - window.varnokeStats.lastKeyDownMs));
-      }
-      framePeriods.push(await page.evaluate(() => new Promise((resolve) => {
-        const times = [];
-        const step = (t) => { times.push(t); if (times.length < 31) requestAnimationFrame(step); else resolve((times[30] - times[0]) / 30); };
-        requestAnimationFrame(step);
-      })));
-      await context.close();
+      ours.push(await measure(browser, server.url));
+      floor.push(await measure(browser, floorServer.url + 'floor_page.html'));
     }
   } finally {
     await close();
     server.stop();
+    floorServer.stop();
   }
+  const of = (loads, key) => median(loads.map((l) => l[key]));
+  const ratio = (key) => median(ours.map((l, i) => l[key] / floor[i][key]));
+  const all = (loads) => loads.flatMap((l) => l.latencies);
   const size = (name) => fs.statSync(path.join(buildDir, name)).size;
   const wasm = size('varnoke.wasm'), js = size('varnoke.js');
-  const row = (what, value) => console.log(`| ${what} | ${value} |`);
-  console.log(`| figure (medians of ${runs} page loads, ${keysPerRun} keys each) | web page |`);
-  console.log('|---|---|');
-  row('page load to first complete frame (ms)', median(loads).toFixed(1));
-  row('key-down event to canvas updated, median (ms)', median(latencies).toFixed(2));
-  row('key-down event to canvas updated, worst (ms)', Math.max(...latencies).toFixed(2));
-  if (process.env.VARNOKE_BENCH_VERBOSE) console.log(latencies.map((v) => v.toFixed(1)).join(" "));
-  row('animation frame period of the page (ms)', median(framePeriods).toFixed(2));
-  row('varnoke.wasm + varnoke.js (KB, before compression)',
-      `${((wasm + js) / 1024).toFixed(1)} (${(wasm / 1024).toFixed(1)} + ${(js / 1024).toFixed(1)})`);
+  console.log(`${started.toISOString().slice(0, 16).replace('T', ' ')} UTC, ${os.cpus().length} cores, ` +
+              `load average (1, 5, 15 min) ${loadBefore} before and ${loadAverage()} after`);
+  console.log(`medians of ${runs} page loads of each, ${keysPerRun} keys a load, the program's page and the floor page in turn`);
+  console.log('');
+  console.log('| figure | web page / floor page | web page | floor page |');
+  console.log('|---|---|---|---|');
+  const row = (what, r, a, b, digits = 2) =>
+    console.log(`| ${what} | ${Number.isNaN(r) ? '-' : r.toFixed(2)} | ${a.toFixed(digits)} | ${b.toFixed(digits)} |`);
+  row('page load to first complete frame (ms)', ratio('load'), of(ours, 'load'), of(floor, 'load'), 1);
+  row('key-down event to canvas updated, median (ms)', ratio('median'), of(ours, 'median'), of(floor, 'median'));
+  const worstOurs = Math.max(...all(ours)), worstFloor = Math.max(...all(floor));
+  row('key-down event to canvas updated, worst of all loads (ms)', worstOurs / worstFloor, worstOurs, worstFloor);
+  if (process.env.VARNOKE_BENCH_VERBOSE) console.log(all(ours).map((v) => v.toFixed(1)).join(' '));
+  row('animation frame period of the page (ms)', NaN, of(ours, 'framePeriod'), of(floor, 'framePeriod'));
+  console.log(`| varnoke.wasm + varnoke.js (KB, before compression) | - | ` +
+              `${((wasm + js) / 1024).toFixed(1)} (${(wasm / 1024).toFixed(1)} + ${(js / 1024).toFixed(1)}) | - |`);
 }
 
 main().catch((error) => {

@@ -160,6 +160,17 @@ int findEntry(const std::string& directory, const std::string& part, std::string
   return 0;
 }
 
+// The entry of `directory` that the normalised last part of a name names, and
+// whether it is there. A directory that cannot be listed shows no entry, but the
+// name can still be there as the program spells it.
+int resolveEntry(const std::string& directory, const std::string& part, ResolvedName& resolved) {
+  resolved.directory = directory;
+  if (const int code = findEntry(directory, part, resolved.entry, resolved.listed)) return code;
+  struct stat info {};
+  resolved.exists = resolved.listed || ::lstat(joinPath(directory, resolved.entry).c_str(), &info) == 0;
+  return 0;
+}
+
 // Resolves every part but the last to an existing host directory.
 int resolveDirectory(const NameParts& split, std::string& directory) {
   directory = split.fromRoot ? "/" : fileRoot();
@@ -274,6 +285,7 @@ int resolveHostPath(std::string_view name, ResolvedName& resolved) {
   if (!isDirectory(resolved.directory)) return 76;
   struct stat info {};
   resolved.exists = ::lstat(resolved.path().c_str(), &info) == 0;
+  resolved.listed = resolved.exists;
   return 0;
 }
 
@@ -285,14 +297,16 @@ int resolveFileName(std::string_view name, ResolvedName& resolved) {
   if (const int code = normaliseFileName(name, normalised)) return code;
   if (normalised.find_first_of("*?") != std::string::npos) return 64;
   const NameParts split = splitNormalised(normalised);
-  if (const int code = resolveDirectory(split, resolved.directory)) return code;
+  std::string directory;
+  if (const int code = resolveDirectory(split, directory)) return code;
   const std::string& last = split.parts.back();
   if (isDotPart(last)) {
+    resolved.directory = directory;
     resolved.entry = last;
-    resolved.exists = true;
+    resolved.exists = resolved.listed = true;
     return 0;
   }
-  return findEntry(resolved.directory, last, resolved.entry, resolved.exists);
+  return resolveEntry(directory, last, resolved);
 }
 
 int matchFileNames(std::string_view name, std::vector<std::string>& paths) {
@@ -311,13 +325,9 @@ int matchFileNames(std::string_view name, std::vector<std::string>& paths) {
   if (!wildcards) {
     // One name is one file: the entry that opening the name finds, and no other
     // host entry that differs from it in case only.
-    std::string entry;
-    bool exists = false;
-    if (const int code = findEntry(directory, pattern, entry, exists)) return code;
-    // In an unlistable directory the name can still be there as typed.
-    struct stat info {};
-    const std::string path = joinPath(directory, entry);
-    if (exists || ::lstat(path.c_str(), &info) == 0) paths.push_back(path);
+    ResolvedName resolved;
+    if (const int code = resolveEntry(directory, pattern, resolved)) return code;
+    if (resolved.exists) paths.push_back(joinPath(directory, resolved.entry));
     return 0;
   }
   std::vector<VisibleEntry> entries;

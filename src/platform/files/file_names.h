@@ -28,7 +28,10 @@ int normaliseFileName(std::string_view name, std::string& normalised);
 struct ResolvedName {
   std::string directory;  // host path of the directory, never empty
   std::string entry;      // name inside it
-  bool exists = false;    // an entry of that name is on disk
+  // An entry of that name is on disk: the directory's listing shows it, or, in a
+  // directory that cannot be listed, the name is there as the program spells it.
+  bool exists = false;
+  bool listed = false;    // the directory's listing shows it
   std::string path() const { return directory + "/" + entry; }
 };
 

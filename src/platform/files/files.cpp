@@ -210,6 +210,22 @@ int createTemporary(const std::string& directory, std::string& temporaryPath, in
   return 57;
 }
 
+// Removes the temporaries in `directory` that saves of ended processes left
+// (killed, or their display gone). One of a process still running is another
+// instance's save and stays.
+void removeStaleTemporariesIn(const std::string& directory) {
+  DIR* handle = ::opendir(directory.c_str());
+  if (handle == nullptr) return;
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(handle)) {
+    const pid_t owner = temporaryOwner(entry->d_name);
+    if (owner <= 0 || owner == ::getpid()) continue;
+    if (::kill(owner, 0) != 0 && errno == ESRCH) stale.emplace_back(entry->d_name);
+  }
+  ::closedir(handle);
+  for (const std::string& name : stale) ::unlink((directory + "/" + name).c_str());
+}
+
 // Opens an existing entry that is, after following links, a regular file. Anything
 // else (a directory, a FIFO, a device, a link to nothing) is refused with 75 before
 // it is opened, so that no open waits for a writer or touches a device; the open
@@ -233,8 +249,10 @@ int openRegular(const std::string& path, int flags, int& fd) {
   return 0;
 }
 
+// Reading takes a name that the directory's listing shows: in a directory that
+// cannot be listed an input open finds nothing (53).
 int openForInput(const ResolvedName& name, int& fd) {
-  if (!name.exists) return 53;
+  if (!name.listed) return 53;
   return openRegular(name.path(), O_RDONLY, fd);
 }
 
@@ -271,11 +289,9 @@ int openForOutput(const ResolvedName& name, int& fd, SaveTarget& target) {
   target.path = name.path();
   std::string directory = name.directory;
   struct stat info {};
-  bool targetThere = false;
-  // Looked at whether or not the directory listing showed it (an unlistable
-  // directory shows nothing).
-  if (::lstat(target.path.c_str(), &info) == 0) {
-    if (S_ISLNK(info.st_mode)) {
+  const bool targetThere = name.exists;
+  if (targetThere) {
+    if (::lstat(target.path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
       char* resolved = ::realpath(target.path.c_str(), nullptr);
       if (resolved == nullptr) return 75;  // a link to nothing, or a loop of links
       target.path = resolved;
@@ -284,8 +300,10 @@ int openForOutput(const ResolvedName& name, int& fd, SaveTarget& target) {
     }
     if (::stat(target.path.c_str(), &info) != 0) return hostErrorCode(errno);
     if (!S_ISREG(info.st_mode) || readOnly(target.path, info)) return 75;
-    targetThere = true;
   }
+  // A save killed in this directory left its temporary here, wherever the program
+  // was started.
+  removeStaleTemporariesIn(directory);
   const int code = createTemporary(directory, target.temporaryPath, fd);
   if (code == 0) {
     // The replaced file keeps its permissions.
@@ -564,10 +582,7 @@ bool fileIsOpen(int number) { return findFile(number) != nullptr; }
 
 bool fileExists(std::string_view name) {
   ResolvedName resolved;
-  if (resolveFileName(name, resolved) != 0) return false;
-  struct stat info {};
-  // In an unlistable directory the name can still be there as typed.
-  return resolved.exists || ::lstat(resolved.path().c_str(), &info) == 0;
+  return resolveFileName(name, resolved) == 0 && resolved.exists;
 }
 
 void closeAllFiles() {
@@ -597,18 +612,7 @@ void dropUnfinishedSaves() {
   }
 }
 
-void removeStaleTemporaries() {
-  DIR* directory = ::opendir(fileRoot().c_str());
-  if (directory == nullptr) return;
-  std::vector<std::string> stale;
-  while (const dirent* entry = ::readdir(directory)) {
-    const pid_t owner = temporaryOwner(entry->d_name);
-    if (owner <= 0 || owner == ::getpid()) continue;
-    if (::kill(owner, 0) != 0 && errno == ESRCH) stale.emplace_back(entry->d_name);
-  }
-  ::closedir(directory);
-  for (const std::string& name : stale) ::unlink((fileRoot() + "/" + name).c_str());
-}
+void removeStaleTemporaries() { removeStaleTemporariesIn(fileRoot()); }
 
 void setFileFaultHook(FileFaultHook hook) { fileServices.faultHook = std::move(hook); }
 

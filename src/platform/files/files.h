@@ -47,7 +47,9 @@ void abandonOpenFiles();
 void dropUnfinishedSaves();
 // Removes the temporary files that saves of this program left in the file root when
 // their process ended without finishing them (killed, or its display gone). One of
-// a process that is still running is another instance's save and stays.
+// a process that is still running is another instance's save and stays. Each save
+// does the same in the directory it writes its temporary in (a subdirectory, or
+// the directory of a link's target), so that one left there goes too.
 void removeStaleTemporaries();
 
 // The state at program start: open files abandoned, no fault hook, the file root

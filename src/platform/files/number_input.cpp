@@ -2,6 +2,7 @@
 // conversion of an item to a 16-bit or 32-bit integer.
 #include "platform/files/number_input.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -16,7 +17,11 @@ constexpr int comma = ',';
 constexpr int carriageReturn = 13;
 constexpr int lineFeed = 10;
 
-bool endsItem(int byte) { return byte < 0 || byte == comma || byte == blank || byte == carriageReturn; }
+// A line ends with a carriage return and the line feed after it, or with either
+// alone: files written on Linux end their lines with line feeds.
+bool endsItem(int byte) {
+  return byte < 0 || byte == comma || byte == blank || byte == carriageReturn || byte == lineFeed;
+}
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -35,133 +40,69 @@ bool fits(double value, int bits) {
   return value >= low && value <= high;
 }
 
-// "&H" and "&O" integers. As in BASIC, a value of up to 16 bits is a 16-bit
-// integer and one of up to 32 bits a 32-bit integer, both in two's complement, so
-// "&HFFFF" is -1; a larger value overflows.
-int convertRadixItem(std::string_view digits, int radix, int bits, std::int32_t& value) {
-  std::uint64_t magnitude = 0;
-  for (char c : digits) {
-    const int digit = digitValue(c);
-    if (digit >= radix) break;
-    magnitude = magnitude * static_cast<unsigned>(radix) + static_cast<unsigned>(digit);
-    if (magnitude > 0xFFFFFFFFu) return 6;
-  }
-  const double signedValue =
-      magnitude <= 0xFFFFu ? static_cast<std::int16_t>(static_cast<std::uint16_t>(magnitude))
-                           : static_cast<std::int32_t>(static_cast<std::uint32_t>(magnitude));
-  if (!fits(signedValue, bits)) return 6;
-  value = static_cast<std::int32_t>(signedValue);
-  return 0;
-}
-
-// The longest beginning of `item` that is a decimal number: sign, digits, point,
-// fraction, exponent (E or D). Empty when there are no digits before the exponent.
-std::string decimalPart(std::string_view item, int& significantExponent) {
-  std::string text;
-  std::size_t i = 0;
-  if (i < item.size() && (item[i] == '+' || item[i] == '-')) text += item[i++];
-  int integerDigits = 0;
-  int leadingFractionZeros = 0;
-  bool nonZeroSeen = false;
-  bool anyDigit = false;
-  for (; i < item.size() && isDigit(item[i]); ++i) {
-    text += item[i];
-    anyDigit = true;
-    if (item[i] != '0') nonZeroSeen = true;
-    if (nonZeroSeen) ++integerDigits;
-  }
-  if (i < item.size() && item[i] == '.') {
-    text += item[i++];
-    for (; i < item.size() && isDigit(item[i]); ++i) {
-      text += item[i];
-      anyDigit = true;
-      if (item[i] != '0') nonZeroSeen = true;
-      if (!nonZeroSeen) ++leadingFractionZeros;
-    }
-  }
-  if (!anyDigit) return {};
-  long exponent = 0;
-  if (i < item.size() && (upperAscii(item[i]) == 'E' || upperAscii(item[i]) == 'D')) {
-    std::size_t j = i + 1;
-    std::string exponentText = "e";
-    if (j < item.size() && (item[j] == '+' || item[j] == '-')) exponentText += item[j++];
-    const std::size_t firstDigit = j;
-    for (; j < item.size() && isDigit(item[j]); ++j) {
-      exponentText += item[j];
-      if (exponent < 100000) exponent = exponent * 10 + (item[j] - '0');
-    }
-    if (j > firstDigit) {
-      text += exponentText;
-      if (exponentText[1] == '-') exponent = -exponent;
-    } else {
-      exponent = 0;
-    }
-  }
-  // The decimal power of the leading digit, to tell a huge value from a tiny one.
-  significantExponent =
-      static_cast<int>((integerDigits > 0 ? integerDigits : -leadingFractionZeros) + exponent);
-  return text;
-}
-
-// An item as its bytes come, in bounded memory: a short item is kept as it is; of a
-// longer one only what its value depends on is kept, so that a file of one endless
-// number neither fills the memory nor gives another result. convertNumberItem reads
-// a number from the item's start: "&H" or "&O" and digits, or a sign, digits, a point,
-// digits and an exponent. The compact form drops what follows that beginning,
-// leading zeros, and significant digits beyond a few hundred (keeping one nonzero
-// digit in their place when any was nonzero, which rounds the same), and writes the
-// rest as "0.<digits>E<power>", which converts to the same value.
-class ItemCollector {
+// The number an item begins with, read by its grammar one byte at a time: "&H" or
+// "&O" and digits, or a sign, digits, a point, digits and an exponent (E or D with
+// a sign and digits; it counts only with a digit). What follows that beginning is
+// ignored. Bounded however long the item: leading zeros are dropped, and of the
+// significant digits only the first few hundred are kept, with a note of whether a
+// dropped one was nonzero (which rounds the same as one nonzero digit in their
+// place).
+class NumberGrammar {
  public:
-  void add(char c) {
-    if (raw_.size() < keptAsIs) raw_ += c;
-    ++length_;
-    (this->*state_)(c);
-  }
+  void add(char c) { (this->*state_)(c); }
 
-  std::string text() const {
-    if (length_ <= keptAsIs) return raw_;
+  // The item's value: 0 and the integer of `bits` bits, or 6 when it does not fit.
+  int convert(int bits, std::int32_t& value) const;
+
+  // A short text that reads as the same number: "&H" or "&O" and the digits, or
+  // "<sign>0.<significant digits>E<power>".
+  std::string compactText() const {
     if (radix_ != 0) return std::string("&") + radix_ + radixDigits_;
     if (!anyDigit_) return {};
     if (significant_.empty()) return "0";
-    const long long power = (integerDigits_ > 0 ? integerDigits_ : -leadingFractionZeros_) +
-                            (exponentNegative_ ? -exponent_ : exponent_);
     std::string compact(sign_ == 0 ? "" : std::string(1, sign_));
     compact += "0." + significant_;
     if (droppedNonZero_) compact += '1';
-    return compact + "E" + std::to_string(power);
+    return compact + "E" + std::to_string(power());
   }
 
  private:
-  // Bytes kept as they are; a longer item is made compact.
-  static constexpr std::size_t keptAsIs = 1024;
   // Significant digits kept: more than any double's rounding looks at.
   static constexpr std::size_t significantDigits = 800;
   // Radix digits kept after leading zeros: more than 32 bits take.
   static constexpr std::size_t radixDigitsKept = 16;
   static constexpr long long exponentLimit = 1'000'000'000'000;
+  // Beyond this decimal power a double is out of range either way.
+  static constexpr long long powerLimit = 400;
 
-  using State = void (ItemCollector::*)(char);
+  using State = void (NumberGrammar::*)(char);
+
+  // The decimal power of the first significant digit: the value is
+  // 0.<significant> times ten to it.
+  long long power() const {
+    return (integerDigits_ > 0 ? integerDigits_ : -leadingFractionZeros_) +
+           (exponentNegative_ ? -exponent_ : exponent_);
+  }
 
   void start(char c) {
     if (c == '&') {
-      state_ = &ItemCollector::afterAmpersand;
+      state_ = &NumberGrammar::afterAmpersand;
     } else if (c == '+' || c == '-') {
       sign_ = c;
-      state_ = &ItemCollector::integerPart;
+      state_ = &NumberGrammar::integerPart;
     } else {
-      state_ = &ItemCollector::integerPart;
+      state_ = &NumberGrammar::integerPart;
       integerPart(c);
     }
   }
   void afterAmpersand(char c) {
     const char upper = upperAscii(c);
     radix_ = upper == 'H' || upper == 'O' ? upper : 'X';  // "&X..." is no number: 0
-    state_ = radix_ == 'X' ? &ItemCollector::ignore : &ItemCollector::radixDigits;
+    state_ = radix_ == 'X' ? &NumberGrammar::ignore : &NumberGrammar::radixDigits;
   }
   void radixDigits(char c) {
-    if (digitValue(c) >= (radix_ == 'H' ? 16 : 8)) {
-      state_ = &ItemCollector::ignore;
+    if (digitValue(c) >= radixBase()) {
+      state_ = &NumberGrammar::ignore;
     } else if ((c != '0' || !radixDigits_.empty()) && radixDigits_.size() < radixDigitsKept) {
       radixDigits_ += c;
     }
@@ -173,7 +114,7 @@ class ItemCollector {
       ++integerDigits_;
       keepSignificant(c);
     } else if (c == '.') {
-      state_ = &ItemCollector::fractionPart;
+      state_ = &NumberGrammar::fractionPart;
     } else {
       exponentLetter(c);
     }
@@ -192,20 +133,20 @@ class ItemCollector {
   }
   void exponentLetter(char c) {
     const char upper = upperAscii(c);
-    state_ = upper == 'E' || upper == 'D' ? &ItemCollector::exponentSign : &ItemCollector::ignore;
+    state_ = upper == 'E' || upper == 'D' ? &NumberGrammar::exponentSign : &NumberGrammar::ignore;
   }
   void exponentSign(char c) {
     if (c == '+' || c == '-') {
       exponentNegativePending_ = c == '-';
-      state_ = &ItemCollector::exponentDigits;
+      state_ = &NumberGrammar::exponentDigits;
     } else {
-      state_ = &ItemCollector::exponentDigits;
+      state_ = &NumberGrammar::exponentDigits;
       exponentDigits(c);
     }
   }
   void exponentDigits(char c) {
     if (!isDigit(c)) {
-      state_ = &ItemCollector::ignore;
+      state_ = &NumberGrammar::ignore;
       return;
     }
     // An exponent counts only with a digit: "1E+" is 1.
@@ -222,9 +163,11 @@ class ItemCollector {
     }
   }
 
-  State state_ = &ItemCollector::start;
-  std::string raw_;
-  std::size_t length_ = 0;
+  int radixBase() const { return radix_ == 'H' ? 16 : 8; }
+  int convertRadix(int bits, std::int32_t& value) const;
+  int convertDecimal(int bits, std::int32_t& value) const;
+
+  State state_ = &NumberGrammar::start;
   char radix_ = 0;  // 'H', 'O' or 'X' after "&"
   std::string radixDigits_;
   char sign_ = 0;
@@ -238,18 +181,81 @@ class ItemCollector {
   long long exponent_ = 0;
 };
 
+// Reads a decimal number in the "C" locale's form; false when it lies beyond the
+// range of a double. The web build's C++ library has no from_chars for doubles;
+// there strtod reads it, which in the program's "C" locale takes the same text.
+bool readDecimal(const std::string& text, double& real) {
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+  return std::from_chars(text.data(), text.data() + text.size(), real).ec != std::errc::result_out_of_range;
+#else
+  errno = 0;
+  real = std::strtod(text.c_str(), nullptr);
+  return errno != ERANGE;
+#endif
+}
+
+// "&H" and "&O" integers. As in BASIC, a value of up to 16 bits is a 16-bit
+// integer and one of up to 32 bits a 32-bit integer, both in two's complement, so
+// "&HFFFF" is -1; a larger value overflows.
+int NumberGrammar::convertRadix(int bits, std::int32_t& value) const {
+  std::uint64_t magnitude = 0;
+  for (char c : radixDigits_) {
+    magnitude = magnitude * static_cast<unsigned>(radixBase()) + static_cast<unsigned>(digitValue(c));
+    if (magnitude > 0xFFFFFFFFu) return 6;
+  }
+  const double signedValue =
+      magnitude <= 0xFFFFu ? static_cast<std::int16_t>(static_cast<std::uint16_t>(magnitude))
+                           : static_cast<std::int32_t>(static_cast<std::uint32_t>(magnitude));
+  if (!fits(signedValue, bits)) return 6;
+  value = static_cast<std::int32_t>(signedValue);
+  return 0;
+}
+
+int NumberGrammar::convertDecimal(int bits, std::int32_t& value) const {
+  if (significant_.empty()) return 0;
+  // The digits as one double, correctly rounded; the power is held within the
+  // double's range, beyond which it would overflow or underflow all the same.
+  const long long decimalPower = std::clamp(power(), -powerLimit, powerLimit);
+  std::string text(sign_ == '-' ? "-0." : "0.");
+  text += significant_;
+  if (droppedNonZero_) text += '1';
+  text += "e" + std::to_string(decimalPower);
+  double real = 0;
+  if (!readDecimal(text, real)) return decimalPower > 0 ? 6 : 0;  // else too small to be anything but 0
+  const double rounded = std::nearbyint(real);  // halves to the even neighbour
+  if (!fits(rounded, bits)) return 6;
+  value = static_cast<std::int32_t>(rounded);
+  return 0;
+}
+
+int NumberGrammar::convert(int bits, std::int32_t& value) const {
+  value = 0;
+  if (radix_ == 'H' || radix_ == 'O') return convertRadix(bits, value);
+  if (radix_ != 0) return 0;
+  return convertDecimal(bits, value);
+}
+
+// Bytes of an item kept as they are; of a longer one its compact text is kept,
+// which reads as the same number, so that a file of one endless number neither fills
+// the memory nor gives another result.
+constexpr std::size_t keptAsIs = 1024;
+
 }  // namespace
 
 int readNumberItem(ByteSource& source, std::string& item) {
   item.clear();
   while (source.peek() == blank) source.take();
   if (source.peek() < 0) return 62;
-  ItemCollector collected;
+  NumberGrammar grammar;
+  std::size_t length = 0;
   for (int byte = source.peek(); !endsItem(byte); byte = source.peek()) {
     source.take();
-    if (byte != 0) collected.add(static_cast<char>(byte));
+    if (byte == 0) continue;
+    const char c = static_cast<char>(byte);
+    if (++length <= keptAsIs) item += c;
+    grammar.add(c);
   }
-  item = collected.text();
+  if (length > keptAsIs) item = grammar.compactText();
   while (source.peek() == blank) source.take();
   const int next = source.peek();
   if (next == comma) {
@@ -257,49 +263,14 @@ int readNumberItem(ByteSource& source, std::string& item) {
   } else if (next == carriageReturn) {
     source.take();
     if (source.peek() == lineFeed) source.take();
+  } else if (next == lineFeed) {
+    source.take();
   }
   return 0;
 }
-
-namespace {
-
-// Reads the decimal number first..last (digits, a point, an exponent: what
-// decimalPart leaves); false when it lies beyond the range of a double. The web
-// build's C++ library has no from_chars for doubles; there strtod reads it, which in
-// the program's "C" locale takes the same text.
-bool readDecimal(const char* first, const char* last, double& real) {
-#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
-  return std::from_chars(first, last, real).ec != std::errc::result_out_of_range;
-#else
-  const std::string text(first, last);
-  errno = 0;
-  real = std::strtod(text.c_str(), nullptr);
-  return errno != ERANGE;
-#endif
-}
-
-}  // namespace
 
 int convertNumberItem(std::string_view item, int bits, std::int32_t& value) {
-  value = 0;
-  if (item.size() >= 2 && item[0] == '&') {
-    const char radix = upperAscii(item[1]);
-    if (radix == 'H') return convertRadixItem(item.substr(2), 16, bits, value);
-    if (radix == 'O') return convertRadixItem(item.substr(2), 8, bits, value);
-    return 0;
-  }
-  int significantExponent = 0;
-  const std::string text = decimalPart(item, significantExponent);
-  if (text.empty()) return 0;
-  // from_chars takes no plus sign.
-  const char* first = text.data() + (text[0] == '+' ? 1 : 0);
-  double real = 0;
-  if (!readDecimal(first, text.data() + text.size(), real)) {
-    if (significantExponent > 0) return 6;
-    return 0;  // too small to be anything but 0
-  }
-  const double rounded = std::nearbyint(real);  // halves to the even neighbour
-  if (!fits(rounded, bits)) return 6;
-  value = static_cast<std::int32_t>(rounded);
-  return 0;
+  NumberGrammar grammar;
+  for (char c : item) grammar.add(c);
+  return grammar.convert(bits, value);
 }

@@ -15,8 +15,9 @@ struct ByteSource {
   ~ByteSource() = default;
 };
 
-// Reads the next item and the separator after it. Returns 62 when the file ends
-// before the item's first character (nothing is taken then), else 0.
+// Reads the next item and the separator after it: blanks, then one comma or one
+// line end (CR LF, CR or LF). Returns 62 when the file ends before the item's
+// first character (nothing is taken then), else 0.
 int readNumberItem(ByteSource& source, std::string& item);
 
 // Converts an item to an integer of `bits` (16 or 32) bits. An item without a number
