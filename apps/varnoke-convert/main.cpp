@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "convert/commands.h"
+#include "varnoke_version.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ struct SpriteArguments {
 int main(int argc, char** argv) {
   CLI::App app{"Carries sprites and palettes between Varnoke's files and other tools.", programName};
   app.require_subcommand(1);
-  app.set_version_flag("--version", "varnoke-convert 1.0");
+  app.set_version_flag("--version", "varnoke-convert " VARNOKE_VERSION);
 
   std::string in, out, palette;
   int scale = 1, transparent = -1;

@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """varnoke-convert with files that nobody here wrote: PNGs made by ImageMagick, our
 PNGs read back by Python's PIL, a palette written by hand as GIMP writes it, and
-the command line's help, errors and exit statuses.
+the command line's help, version, errors and exit statuses.
 
-Usage: foreign_files_test.py PATH/TO/varnoke-convert
+Usage: foreign_files_test.py PATH/TO/varnoke-convert VERSION
 """
 import os
 import subprocess
@@ -14,6 +14,7 @@ import unittest
 from PIL import Image
 
 CONVERTER = None
+VERSION = None
 
 # Entries of the VGA default palette in 8-bit levels, (v * 255 + 31) / 63 of the
 # 6-bit DAC levels: 0 black, 1 blue 0,0,42, 2 green 0,42,0, 4 red 42,0,0, 15 white,
@@ -154,6 +155,7 @@ class ForeignFiles(unittest.TestCase):
         absent = run("info", self.at("absent.spr"), check=False)
         self.assertEqual(absent.returncode, 1)
         self.assertEqual(absent.stderr, f"varnoke-convert: {self.at('absent.spr')}: No such file or directory\n")
+        self.assertEqual(run("--version").stdout, f"varnoke-convert {VERSION}\n")
 
     def test_info_and_basic(self):
         with open(self.at("in.spr"), "wb") as f:
@@ -178,4 +180,5 @@ class ForeignFiles(unittest.TestCase):
 
 if __name__ == "__main__":
     CONVERTER = sys.argv.pop(1)
+    VERSION = sys.argv.pop(1)
     unittest.main(verbosity=1)
