@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -69,8 +68,8 @@ int main(int argc, char** argv) {
   merge.addTo(*mergeCommand, "the merge file to write");
 
   std::string from, to;
-  const std::map<std::string, std::string> formatWords = {
-      {"palette", "palette"}, {"gpl", "gpl"}, {"pal", "pal"}, {"hex", "hex"}, {"vga", "vga"}, {"dac", "dac"}};
+  std::vector<std::string> formatWords;
+  for (const PaletteFormatName& name : paletteFormatNames()) formatWords.emplace_back(name.word);
   CLI::App* paletteCommand = app.add_subcommand("palette", "a palette from one format into another");
   paletteCommand->add_option("IN", in, "the palette file to read")->required();
   paletteCommand->add_option("OUT", out, "the palette file to write")->required();

@@ -102,8 +102,6 @@ SpriteInput spriteFrom(const std::string& path, const ColourMatching& matching) 
   }
 }
 
-std::string sizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
-
 SpriteCells cutOut(const SpriteCells& sprite, const CellRectangle& r, const std::string& path) {
   const bool inside = r.width >= 1 && r.height >= 1 && r.left >= 0 && r.top >= 0 &&
                       r.left + r.width <= sprite.width && r.top + r.height <= sprite.height;
@@ -158,8 +156,7 @@ std::string colourTypeName(int type) {
 // The palette statements of the entries that differ from the VGA default.
 std::string paletteStatements(const Palette& colours) {
   std::string text;
-  for (std::size_t a = 0; a < colours.size(); ++a) {
-    if (colours[a] == defaultPalette()[a]) continue;
+  for (std::size_t a : changedEntries(colours)) {
     text += "PALETTE " + std::to_string(a) + ", " + std::to_string(encodeColour(colours[a])) + "\n";
   }
   return text;

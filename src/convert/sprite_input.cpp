@@ -8,13 +8,10 @@
 #include <utility>
 
 #include "convert/palette_formats.h"
+#include "convert/text_helpers.h"
 #include "files/spr_file.h"
 
 namespace {
-
-std::string_view textOf(std::span<const std::uint8_t> bytes) {
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
 
 bool exactSprSize(std::span<const std::uint8_t> bytes) {
   return bytes.size() >= 3 && bytes.size() == 2 + static_cast<std::size_t>(bytes[0]) * bytes[1];

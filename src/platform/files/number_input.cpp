@@ -9,6 +9,8 @@
 #include <limits>
 #include <string>
 
+#include "platform/text/ascii_text.h"
+
 namespace {
 
 constexpr int blank = 32;
@@ -18,7 +20,6 @@ constexpr int lineFeed = 10;
 
 bool endsItem(int byte) { return byte < 0 || byte == comma || byte == blank || byte == carriageReturn; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 int digitValue(char c) {
   c = upperAscii(c);
