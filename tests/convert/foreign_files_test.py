@@ -157,6 +157,14 @@ class ForeignFiles(unittest.TestCase):
         self.assertEqual(absent.stderr, f"varnoke-convert: {self.at('absent.spr')}: No such file or directory\n")
         self.assertEqual(run("--version").stdout, f"varnoke-convert {VERSION}\n")
 
+    def test_sixteen_bit_levels_count_as_the_bytes_give_them(self):
+        # VGA red, 42 of 63, is 170 in 8 bits and 0xaaaa in 16: with no gamma applied
+        # it is attribute 4 exactly.
+        magick("-size", "2x1", "xc:#aaaa00000000", "-fill", "#00000000aaaa", "-draw", "point 1,0",
+               "-depth", "16", "PNG48:" + self.at("deep.png"))
+        run("spr", self.at("deep.png"), self.at("out.spr"))
+        self.assertEqual(spr_cells(self.at("out.spr")), [[4, 1]])
+
     def test_info_and_basic(self):
         with open(self.at("in.spr"), "wb") as f:
             f.write(bytes([2, 2, 1, 3, 2, 4]))

@@ -1,0 +1,105 @@
+// The converter against hostile input: a PNG whose data inflates far beyond its
+// rows. It is refused or survived, never a crash or a hang.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <span>
+
+#include "convert/png_codec.h"
+#include "convert_fixture.h"
+
+namespace {
+
+class HostileInputTest : public ConvertTest {};
+
+void bigEndian32(std::string& bytes, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>(value >> shift);
+}
+
+void addChunk(std::string& png, const char* type, const std::string& data) {
+  bigEndian32(png, static_cast<std::uint32_t>(data.size()));
+  const std::string typed = std::string(type, 4) + data;
+  png += typed;
+  bigEndian32(png, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()),
+                                                    static_cast<uInt>(typed.size()))));
+}
+
+// A valid 16 x 16 grey PNG whose one IDAT chunk inflates to `megabytes` MiB of
+// zeros: the first 272 bytes are its rows (a filter byte and 16 pixels each), the
+// rest lies beyond them. The deflate stream repeats one fully flushed block of a
+// MiB of zeros, which needs no earlier data, and ends with the right Adler-32.
+std::string inflationBomb(long megabytes) {
+  const std::vector<unsigned char> zeros(1 << 20, 0);
+  std::vector<unsigned char> out(1 << 21);
+  z_stream z{};
+  EXPECT_EQ(deflateInit(&z, 9), Z_OK);
+  const auto deflated = [&](const unsigned char* in, std::size_t size, int flush) {
+    z.next_in = const_cast<unsigned char*>(in);
+    z.avail_in = static_cast<uInt>(size);
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, flush);
+    return std::string(reinterpret_cast<const char*>(out.data()), out.size() - z.avail_out);
+  };
+  std::string idat = deflated(zeros.data(), zeros.size(), Z_FULL_FLUSH);  // the zlib header and a block
+  const std::string block = deflated(zeros.data(), zeros.size(), Z_FULL_FLUSH);
+  std::string end = deflated(nullptr, 0, Z_FINISH);
+  deflateEnd(&z);
+  for (long i = 1; i < megabytes; ++i) idat += block;
+  const uLong one = adler32(1, zeros.data(), static_cast<uInt>(zeros.size()));
+  uLong whole = one;
+  for (long i = 1; i < megabytes; ++i) whole = adler32_combine(whole, one, static_cast<z_off_t>(zeros.size()));
+  end.resize(end.size() - 4);
+  bigEndian32(end, static_cast<std::uint32_t>(whole));
+  idat += end;
+
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  std::string header;
+  bigEndian32(header, 16);
+  bigEndian32(header, 16);
+  header += std::string("\x08\x00\x00\x00\x00", 5);  // 8-bit grey, not interlaced
+  addChunk(png, "IHDR", header);
+  addChunk(png, "IDAT", idat);
+  addChunk(png, "IEND", "");
+  return png;
+}
+
+TEST_F(HostileInputTest, APngIsInflatedOnlyAsFarAsItsRowsNeed) {
+  // 6 MiB of file, 6 GiB of inflated data, of which the picture needs 272 bytes.
+  const std::string bomb = inflationBomb(6 * 1024);
+  ASSERT_GT(bomb.size(), 6u << 20);
+  const PngPicture picture = readPng(std::span(reinterpret_cast<const std::uint8_t*>(bomb.data()), bomb.size()));
+  EXPECT_EQ(picture.width, 16);
+  EXPECT_EQ(picture.height, 16);
+  EXPECT_EQ(picture.pixels, std::vector<Rgba>(256, Rgba{0, 0, 0, 255}));
+  // The reading stopped in the first piece of the data, not at the end of the file.
+  EXPECT_LT(picture.bytesDecoded, std::size_t{64} << 10);
+
+  // Through the converter as a whole: the 16 x 16 black cells.
+  write("bomb.png", bomb);
+  convertToSpr(path("bomb.png"), path("out.spr"), {});
+  EXPECT_EQ(read("out.spr"), std::string("\x10\x10", 2) + std::string(256, '\0'));
+}
+
+TEST_F(HostileInputTest, ImageDataThatEndsBeforeTheLastRowIsRefused) {
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  std::string header;
+  bigEndian32(header, 4);
+  bigEndian32(header, 4);
+  header += std::string("\x08\x00\x00\x00\x00", 5);
+  addChunk(png, "IHDR", header);
+  // Two of the four rows.
+  const std::string rows(2 * 5, '\0');
+  std::vector<unsigned char> deflated(64);
+  uLongf size = deflated.size();
+  ASSERT_EQ(compress(deflated.data(), &size, reinterpret_cast<const Bytef*>(rows.data()), rows.size()), Z_OK);
+  addChunk(png, "IDAT", std::string(reinterpret_cast<const char*>(deflated.data()), size));
+  addChunk(png, "IEND", "");
+  write("short.png", png);
+  const std::string text = failureOf([&] { convertToSpr(path("short.png"), path("out.spr"), {}); });
+  EXPECT_EQ(text.rfind(path("short.png") + ": not a readable PNG file: ", 0), 0u) << text;
+  EXPECT_FALSE(std::filesystem::exists(directory_ / "out.spr"));
+}
+
+}  // namespace
