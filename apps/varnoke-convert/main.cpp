@@ -48,6 +48,8 @@ struct SpriteArguments {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A stop signal in the middle of a write leaves the earlier file as it was.
+  dropWritesOnStopSignals();
   CLI::App app{"Carries sprites and palettes between Varnoke's files and other tools.", programName};
   app.require_subcommand(1);
   app.set_version_flag("--version", "varnoke-convert " VARNOKE_VERSION);

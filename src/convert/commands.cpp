@@ -2,10 +2,6 @@
 // the file services (host paths, a failure raised as the platform's error code).
 #include "convert/commands.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <functional>
 #include <set>
 #include <vector>
 
@@ -13,75 +9,8 @@
 #include "convert/sprite_input.h"
 #include "files/merge_file.h"
 #include "files/spr_file.h"
-#include "platform/errors/errors.h"
-#include "platform/files/files.h"
 
 namespace {
-
-constexpr int outputFileNumber = 1;
-// Larger than any sprite or palette file; a bigger input is refused unread.
-constexpr std::streamoff largestInput = 64 << 20;
-
-// What the error handler throws for a failing file service.
-struct FileServiceFailure {
-  int code;
-};
-
-ErrorAnswer failOnError(int code) { throw FileServiceFailure{code}; }
-
-std::vector<std::uint8_t> readInput(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) throw ConvertFailure{path, 0, std::strerror(errno)};
-  const std::streamoff size = in.tellg();
-  if (size > largestInput) throw ConvertFailure{path, 0, "too large for a sprite or palette file"};
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size < 0 ? 0 : size));
-  in.seekg(0);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!in) throw ConvertFailure{path, 0, "could not be read"};
-  return bytes;
-}
-
-// The file services as the converter uses them while it writes: names taken as
-// host paths, every error code failing the subcommand. Put back as they were when
-// the writing ends, by any way.
-class OutputServices {
- public:
-  OutputServices() : hostPathsBefore_(hostPathNames()), handlerBefore_(activeErrorHandler()) {
-    setHostPathNames(true);
-    setErrorHandler(failOnError);
-  }
-  ~OutputServices() {
-    setErrorHandler(handlerBefore_);
-    setHostPathNames(hostPathsBefore_);
-  }
-  OutputServices(const OutputServices&) = delete;
-  OutputServices& operator=(const OutputServices&) = delete;
-
- private:
-  bool hostPathsBefore_;
-  ErrorHandler handlerBefore_;
-};
-
-// Runs `write` through the file services; a file left open by a failure is
-// dropped, so that what was on disk stays as it was.
-void writeOutput(const std::string& path, const std::function<void()>& write) {
-  try {
-    const OutputServices services;
-    write();
-  } catch (const FileServiceFailure& failure) {
-    abandonOpenFiles();
-    throw ConvertFailure{path, 0,
-                         std::string(errorMessage(failure.code)) + " (error " + std::to_string(failure.code) + ")"};
-  }
-}
-
-void writeBytes(const std::string& path, std::string_view bytes) {
-  writeOutput(path, [&] {
-    openFile(path, outputFileNumber, FileMode::output);
-    writeText(outputFileNumber, bytes, false);
-    closeFile(outputFileNumber);
-  });
-}
 
 Palette paletteFrom(const std::optional<std::string>& path, std::optional<PaletteFormat> format = std::nullopt) {
   if (!path) return defaultPalette();
@@ -89,7 +18,7 @@ Palette paletteFrom(const std::optional<std::string>& path, std::optional<Palett
   try {
     return readPalette(bytes, format.value_or(paletteFormatOfName(*path)));
   } catch (const FormatError& e) {
-    throw ConvertFailure{*path, e.line, e.message};
+    throw ConvertFailure{shownName(*path, false), e.line, e.message};
   }
 }
 
@@ -98,7 +27,7 @@ SpriteInput spriteFrom(const std::string& path, const ColourMatching& matching) 
   try {
     return readSprite(bytes, matching);
   } catch (const FormatError& e) {
-    throw ConvertFailure{path, e.line, e.message};
+    throw ConvertFailure{shownName(path, false), e.line, e.message};
   }
 }
 
@@ -106,10 +35,10 @@ SpriteCells cutOut(const SpriteCells& sprite, const CellRectangle& r, const std:
   const bool inside = r.width >= 1 && r.height >= 1 && r.left >= 0 && r.top >= 0 &&
                       r.left + r.width <= sprite.width && r.top + r.height <= sprite.height;
   if (!inside) {
-    throw ConvertFailure{path, 0, "the selection " + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
-                                      std::to_string(r.width) + "," + std::to_string(r.height) +
-                                      " does not lie within the sprite's " + sizeText(sprite.width, sprite.height) +
-                                      " cells"};
+    throw ConvertFailure{shownName(path, false), 0,
+                         "the selection " + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+                             std::to_string(r.width) + "," + std::to_string(r.height) +
+                             " does not lie within the sprite's " + sizeText(sprite.width, sprite.height) + " cells"};
   }
   SpriteCells cut(r.width, r.height);
   for (int y = 0; y < r.height; ++y) {
@@ -123,12 +52,12 @@ SpriteCells cutOut(const SpriteCells& sprite, const CellRectangle& r, const std:
 SpriteCells cellsForEditor(const std::string& in, const SpriteOptions& options) {
   const SpriteInput input = spriteFrom(in, {paletteFrom(options.palette), options.transparent});
   if (input.inexactPixels > 0 && !options.nearest) {
-    throw ConvertFailure{in, 0, std::to_string(input.inexactPixels) +
+    throw ConvertFailure{shownName(in, false), 0, std::to_string(input.inexactPixels) +
                                     " pixels match no palette colour exactly (--nearest takes the nearest)"};
   }
   const SpriteCells sprite = options.selection ? cutOut(input.sprite, *options.selection, in) : input.sprite;
   if (sprite.width > largestSprite || sprite.height > largestSprite) {
-    throw ConvertFailure{in, 0, "the sprite of " + sizeText(sprite.width, sprite.height) +
+    throw ConvertFailure{shownName(in, false), 0, "the sprite of " + sizeText(sprite.width, sprite.height) +
                                     " is larger than the editor's " + sizeText(largestSprite, largestSprite) +
                                     " (--selection takes a part)"};
   }
@@ -164,36 +93,31 @@ std::string paletteStatements(const Palette& colours) {
 
 }  // namespace
 
-std::string failureText(const ConvertFailure& failure) {
-  std::string text = failure.file;
-  if (failure.line > 0) text += ":" + std::to_string(failure.line);
-  return text + ": " + failure.message;
-}
-
 void convertToPng(const std::string& in, const std::string& out, const PngOptions& options) {
   const Palette colours = paletteFrom(options.palette);
   const SpriteInput input = spriteFrom(in, {colours, std::nullopt});
   if (input.format == SpriteFormat::png && !input.png->indexed) {
-    throw ConvertFailure{in, 0, "already a colour PNG; the png subcommand takes an SPR, merge or indexed PNG file"};
+    throw ConvertFailure{shownName(in, false), 0,
+                         "already a colour PNG; the png subcommand takes an SPR, merge or indexed PNG file"};
   }
   std::string png;
   try {
     png = pngOfSprite(input.sprite, colours, options.scale, options.transparent);
   } catch (const FormatError& e) {
-    throw ConvertFailure{out, 0, e.message};
+    throw ConvertFailure{shownName(out, true), 0, e.message};
   }
   writeBytes(out, png);
 }
 
 void convertToSpr(const std::string& in, const std::string& out, const SpriteOptions& options) {
   const SpriteCells sprite = cellsForEditor(in, options);
-  writeOutput(out, [&] { writeSprFile(sprite, out); });
+  writeOutput(out, [&](const std::string& path) { writeSprFile(sprite, path); });
 }
 
 void convertToMerge(const std::string& in, const std::string& out, const SpriteOptions& options) {
   const SpriteCells sprite = cellsForEditor(in, options);
   const std::vector<std::uint8_t> block = imageBlockOf(sprite);
-  writeOutput(out, [&] { writeMergeFile(block, out); });
+  writeOutput(out, [&](const std::string& path) { writeMergeFile(block, path); });
 }
 
 void convertPalette(const std::string& in, const std::string& out, std::optional<PaletteFormat> from,
@@ -207,12 +131,12 @@ void writeBasicProgram(const std::string& in, const std::string& out, BasicDiale
   const SpriteInput input = spriteFrom(in, {defaultPalette(), std::nullopt});
   if (input.format != SpriteFormat::merge) {
     const char* article = input.format == SpriteFormat::spr ? "an " : "a ";
-    throw ConvertFailure{in, 0, article + std::string(spriteFormatName(input.format)) +
+    throw ConvertFailure{shownName(in, false), 0, article + std::string(spriteFormatName(input.format)) +
                                     ", not a merge file (the merge subcommand makes one)"};
   }
   const char quote = dialect == BasicDialect::qb64 ? '\'' : '"';
   if (in.find(quote) != std::string::npos || in.find('\n') != std::string::npos) {
-    throw ConvertFailure{in, 0, std::string("a name holding ") + quote + " cannot be included"};
+    throw ConvertFailure{shownName(in, false), 0, std::string("a name holding ") + quote + " cannot be included"};
   }
   const int x = (screenWidth - input.sprite.width) / 2;
   const int y = (screenHeight - input.sprite.height) / 2;
@@ -241,7 +165,7 @@ void writeBasicProgram(const std::string& in, const std::string& out, BasicDiale
 std::string describeSprite(const std::string& in, const std::optional<std::string>& palette) {
   const SpriteInput input = spriteFrom(in, {paletteFrom(palette), std::nullopt});
   const SpriteCells& sprite = input.sprite;
-  std::string text = in + ": " + std::string(spriteFormatName(input.format));
+  std::string text = shownName(in, false) + ": " + std::string(spriteFormatName(input.format));
   if (input.png) {
     text += ", " + colourTypeName(input.png->colourType) + " (colour type " + std::to_string(input.png->colourType) +
             ", " + std::to_string(input.png->bitDepth) + " bits)";

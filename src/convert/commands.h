@@ -1,21 +1,14 @@
 // The converter's subcommands, apart from the command line: each reads its input,
 // converts, and writes its output through the platform's file services, the same
-// writers the editor saves with. Every failure is a ConvertFailure.
+// writers the editor saves with. Every failure is a ConvertFailure. "-" as an input
+// is standard input, as an output standard output.
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "convert/input_output.h"
 #include "convert/palette_formats.h"
-
-// A failure of one subcommand: the file it concerns, the line of a text file (0:
-// none) and what is wrong. The program shows it as one line and exits non-zero.
-struct ConvertFailure {
-  std::string file;
-  int line = 0;
-  std::string message;
-};
-std::string failureText(const ConvertFailure& failure);
 
 // A rectangle of the input sprite's cells: left, top, width, height.
 struct CellRectangle {

@@ -1,17 +1,76 @@
-// The converter against hostile input: a PNG whose data inflates far beyond its
-// rows. It is refused or survived, never a crash or a hang.
+// The converter against hostile input: names that are no regular file, a PNG whose
+// data inflates far beyond its rows, and a stop signal in the middle of a write.
+// Each is refused or survived, never a crash or a hang.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "convert/png_codec.h"
 #include "convert_fixture.h"
+#include "platform/files/files.h"
 
 namespace {
 
 class HostileInputTest : public ConvertTest {};
+
+const std::string twoByTwo = std::string("\x02\x02\x01\x03\x02\x04", 6);
+
+// What stands at a name instead of a regular file, and what a refusal says of it.
+struct NotAFile {
+  const char* name;
+  std::function<std::string(const std::filesystem::path& directory)> make;  // gives the path
+  std::string says;
+};
+
+std::vector<NotAFile> notFiles() {
+  return {
+      {"a FIFO with no writer",
+       [](const std::filesystem::path& d) {
+         const std::string fifo = (d / "fifo").string();
+         EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+         return fifo;
+       },
+       "a pipe (FIFO), which is not read: give a file, or - for standard input"},
+      {"a device", [](const std::filesystem::path&) { return std::string("/dev/zero"); },
+       "a device, which is not read: give a file, or - for standard input"},
+      {"a directory", [](const std::filesystem::path& d) { return d.string(); },
+       "a directory, not a file: give the files in it"},
+      {"a link to nothing",
+       [](const std::filesystem::path& d) {
+         std::filesystem::create_symlink(d / "nowhere", d / "dangling");
+         return (d / "dangling").string();
+       },
+       "a link to nothing: its target does not exist"},
+  };
+}
+
+TEST_F(HostileInputTest, NonRegularInputsAndPalettesAreRefusedAtOnceSayingWhatTheyAre) {
+  for (const NotAFile& c : notFiles()) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(directory_ / "fifo");
+    std::filesystem::remove(directory_ / "dangling");
+    const std::string at = c.make(directory_);
+    write("in.spr", twoByTwo);
+    EXPECT_EQ(failureOf([&] { convertToSpr(at, path("out.spr"), {}); }), at + ": " + c.says);
+    EXPECT_EQ(failureOf([&] { describeSprite(at, std::nullopt); }), at + ": " + c.says);
+    SpriteOptions options;
+    options.palette = at;
+    EXPECT_EQ(failureOf([&] { convertToSpr(path("in.spr"), path("out.spr"), options); }), at + ": " + c.says);
+    PngOptions png;
+    png.palette = at;
+    EXPECT_EQ(failureOf([&] { convertToPng(path("in.spr"), path("out.png"), png); }), at + ": " + c.says);
+    EXPECT_EQ(failureOf([&] { convertPalette(at, path("out.hex"), PaletteFormat::dac, std::nullopt); }),
+              at + ": " + c.says);
+    EXPECT_FALSE(std::filesystem::exists(directory_ / "out.spr"));
+    EXPECT_FALSE(std::filesystem::exists(directory_ / "out.png"));
+  }
+}
 
 void bigEndian32(std::string& bytes, std::uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>(value >> shift);
@@ -101,5 +160,44 @@ TEST_F(HostileInputTest, ImageDataThatEndsBeforeTheLastRowIsRefused) {
   EXPECT_EQ(text.rfind(path("short.png") + ": not a readable PNG file: ", 0), 0u) << text;
   EXPECT_FALSE(std::filesystem::exists(directory_ / "out.spr"));
 }
+
+// The temporary files that saves leave beside their targets.
+std::vector<std::string> temporaries(const std::filesystem::path& directory) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    if (entry.path().filename().string().starts_with(".varnoke=")) found.push_back(entry.path().string());
+  }
+  return found;
+}
+
+class StopSignalTest : public ConvertTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StopSignalTest, ASignalInTheMiddleOfAWriteLeavesTheEarlierFileAndNoTemporary) {
+  const int signal = GetParam();
+  write("in.spr", twoByTwo);
+  write("OUT.BAS", "the earlier merge file");
+  // The signal comes in the fifth write of the merge file, its temporary half
+  // written beside the target.
+  EXPECT_EXIT(
+      {
+        dropWritesOnStopSignals();
+        int writes = 0;
+        setFileFaultHook([&](FileOperation operation, std::string_view) {
+          if (operation == FileOperation::write && ++writes == 5) {
+            if (temporaries(directory_).size() == 1) ::raise(signal);
+          }
+          return 0;
+        });
+        convertToMerge(path("in.spr"), path("OUT.BAS"), {});
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(128 + signal), "");
+  EXPECT_EQ(read("OUT.BAS"), "the earlier merge file");
+  EXPECT_EQ(temporaries(directory_), std::vector<std::string>{});
+  EXPECT_EQ(names(), (std::vector<std::string>{"OUT.BAS", "in.spr"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& signal) { return std::string(sigabbrev_np(signal.param)); });
 
 }  // namespace

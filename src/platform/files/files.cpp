@@ -570,6 +570,8 @@ bool fileExists(std::string_view name) {
   return resolved.exists || ::lstat(resolved.path().c_str(), &info) == 0;
 }
 
+int openRegularFileForReading(const std::string& path, int& fd) { return openRegular(path, O_RDONLY, fd); }
+
 void closeAllFiles() {
   for (OpenFile& file : fileServices.openFiles) {
     if (!file.used) continue;
