@@ -21,7 +21,7 @@ std::optional<std::string> given(const std::string& value) {
 struct SpriteArguments {
   std::string in, out, palette;
   bool nearest = false;
-  int transparent = -1;
+  int transparent = -1, alphaThreshold = -1;
   std::vector<int> selection;
 
   void addTo(CLI::App& command, const char* outName) {
@@ -29,7 +29,10 @@ struct SpriteArguments {
     command.add_option("OUT", out, outName)->required();
     command.add_option("--palette", palette, "the palette that a colour PNG's pixels are matched to (default: VGA)");
     command.add_flag("--nearest", nearest, "give pixels of no palette colour their nearest one");
-    command.add_option("--transparent", transparent, "the attribute of fully transparent pixels")
+    command.add_option("--transparent", transparent, "the attribute of pixels that are not opaque")
+        ->check(CLI::Range(0, 255));
+    command.add_option("--alpha-threshold", alphaThreshold,
+                       "pixels of alpha T and above are opaque, those below transparent")
         ->check(CLI::Range(0, 255));
     command.add_option("--selection", selection, "save only the cells L,T,W,H (left, top, width, height)")
         ->delimiter(',')
@@ -40,6 +43,7 @@ struct SpriteArguments {
     o.palette = given(palette);
     o.nearest = nearest;
     if (transparent >= 0) o.transparent = transparent;
+    if (alphaThreshold >= 0) o.alphaThreshold = alphaThreshold;
     if (selection.size() == 4) o.selection = CellRectangle{selection[0], selection[1], selection[2], selection[3]};
     return o;
   }

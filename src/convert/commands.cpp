@@ -47,13 +47,18 @@ SpriteCells cutOut(const SpriteCells& sprite, const CellRectangle& r, const std:
   return cut;
 }
 
-// The cells that an SPR or merge file gets: exact colours unless --nearest, the
-// selection, and no more than the editor's 32 x 32.
+// The cells that an SPR or merge file gets: a colour PNG's pixels taken by a rule
+// each (exact colours unless --nearest, transparency by --transparent or the alpha
+// threshold), else refused with the option that would take the others; the
+// selection; and no more than the editor's 32 x 32.
 SpriteCells cellsForEditor(const std::string& in, const SpriteOptions& options) {
-  const SpriteInput input = spriteFrom(in, {paletteFrom(options.palette), options.transparent});
-  if (input.inexactPixels > 0 && !options.nearest) {
-    throw ConvertFailure{shownName(in, false), 0, std::to_string(input.inexactPixels) +
-                                    " pixels match no palette colour exactly (--nearest takes the nearest)"};
+  const SpriteInput input =
+      spriteFrom(in, {paletteFrom(options.palette), options.transparent, options.alphaThreshold});
+  const std::vector<std::string> untaken = untakenPixels(input, options.nearest);
+  if (!untaken.empty()) {
+    std::string message;
+    for (const std::string& text : untaken) message += (message.empty() ? "" : "; ") + text;
+    throw ConvertFailure{shownName(in, false), 0, message};
   }
   const SpriteCells sprite = options.selection ? cutOut(input.sprite, *options.selection, in) : input.sprite;
   if (sprite.width > largestSprite || sprite.height > largestSprite) {
@@ -95,7 +100,7 @@ std::string paletteStatements(const Palette& colours) {
 
 void convertToPng(const std::string& in, const std::string& out, const PngOptions& options) {
   const Palette colours = paletteFrom(options.palette);
-  const SpriteInput input = spriteFrom(in, {colours, std::nullopt});
+  const SpriteInput input = spriteFrom(in, {colours, std::nullopt, std::nullopt});
   if (input.format == SpriteFormat::png && !input.png->indexed) {
     throw ConvertFailure{shownName(in, false), 0,
                          "already a colour PNG; the png subcommand takes an SPR, merge or indexed PNG file"};
@@ -128,7 +133,7 @@ void convertPalette(const std::string& in, const std::string& out, std::optional
 
 void writeBasicProgram(const std::string& in, const std::string& out, BasicDialect dialect,
                        const std::optional<std::string>& palette) {
-  const SpriteInput input = spriteFrom(in, {defaultPalette(), std::nullopt});
+  const SpriteInput input = spriteFrom(in, {defaultPalette(), std::nullopt, std::nullopt});
   if (input.format != SpriteFormat::merge) {
     const char* article = input.format == SpriteFormat::spr ? "an " : "a ";
     throw ConvertFailure{shownName(in, false), 0, article + std::string(spriteFormatName(input.format)) +
@@ -163,7 +168,7 @@ void writeBasicProgram(const std::string& in, const std::string& out, BasicDiale
 }
 
 std::string describeSprite(const std::string& in, const std::optional<std::string>& palette) {
-  const SpriteInput input = spriteFrom(in, {paletteFrom(palette), std::nullopt});
+  const SpriteInput input = spriteFrom(in, {paletteFrom(palette), std::nullopt, std::nullopt});
   const SpriteCells& sprite = input.sprite;
   std::string text = shownName(in, false) + ": " + std::string(spriteFormatName(input.format));
   if (input.png) {
@@ -179,9 +184,9 @@ std::string describeSprite(const std::string& in, const std::optional<std::strin
     text += "palette entries: " + std::to_string(input.png->colourMap.size()) + "\n";
   }
   if (input.png && !input.png->indexed) {
-    text += input.inexactPixels == 0
-                ? "every pixel matches a palette colour exactly\n"
-                : std::to_string(input.inexactPixels) + " pixels match no palette colour exactly\n";
+    const std::vector<std::string> untaken = untakenPixels(input, false);
+    if (untaken.empty()) text += "every pixel matches a palette colour exactly\n";
+    for (const std::string& line : untaken) text += line + "\n";
   }
   if (input.merge) {
     const int written = wordCount(sprite.width, sprite.height);

@@ -18,7 +18,8 @@ struct CellRectangle {
 struct SpriteOptions {
   std::optional<std::string> palette;  // a palette file of any format, for colour PNGs
   bool nearest = false;                // let inexact colours take their nearest entry
-  std::optional<int> transparent;      // the attribute of fully transparent pixels
+  std::optional<int> transparent;      // the attribute of pixels that are not opaque
+  std::optional<int> alphaThreshold;   // opaque from this alpha up, transparent below
   std::optional<CellRectangle> selection;
 };
 

@@ -91,7 +91,7 @@ class ForeignFiles(unittest.TestCase):
         refused = run("spr", self.at("off.png"), self.at("out.spr"), check=False)
         self.assertEqual(refused.returncode, 1)
         self.assertEqual(refused.stderr,
-                         f"varnoke-convert: {self.at('off.png')}: 1 pixels match no palette colour exactly "
+                         f"varnoke-convert: {self.at('off.png')}: 1 pixel matches no palette colour exactly "
                          "(--nearest takes the nearest)\n")
         self.assertFalse(os.path.exists(self.at("out.spr")))
         run("spr", self.at("off.png"), self.at("out.spr"), "--nearest")
