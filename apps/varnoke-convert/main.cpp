@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/basic_program.h"
 #include "convert/commands.h"
 #include "varnoke_version.h"
 
@@ -84,9 +85,11 @@ int main(int argc, char** argv) {
   paletteCommand->add_option("--to", to, "OUT's format (default: by name)")->check(CLI::IsMember(formatWords));
 
   std::string dialect = "qb64";
-  CLI::App* basic = app.add_subcommand("basic", "a BASIC program that draws a merge file's sprite");
-  basic->add_option("IN", in, "the merge file")->required();
-  basic->add_option("OUT", out, "the BASIC program to write")->required();
+  std::vector<std::string> basicFiles;
+  CLI::App* basic = app.add_subcommand("basic", "a BASIC program that draws the sprites of merge files");
+  basic->add_option("FILES", basicFiles, "IN... OUT: the merge files, then the BASIC program to write")
+      ->required()
+      ->expected(2, -1);
   basic->add_option("--dialect", dialect, "qb64 or fb (FreeBASIC)")->check(CLI::IsMember({"qb64", "fb"}));
   basic->add_option("--palette", palette, "a palette file whose entries the program sets");
 
@@ -122,7 +125,8 @@ int main(int argc, char** argv) {
       convertPalette(in, out, from.empty() ? std::nullopt : paletteFormatOfWord(from),
                      to.empty() ? std::nullopt : paletteFormatOfWord(to));
     } else if (*basic) {
-      writeBasicProgram(in, out, dialect == "fb" ? BasicDialect::freebasic : BasicDialect::qb64, given(palette));
+      writeBasicProgram({basicFiles.begin(), basicFiles.end() - 1}, basicFiles.back(),
+                        dialect == "fb" ? BasicDialect::freebasic : BasicDialect::qb64, given(palette));
     } else if (*info) {
       std::cout << describeSprite(in, given(palette));
     }

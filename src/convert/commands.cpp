@@ -6,30 +6,10 @@
 #include <vector>
 
 #include "convert/png_codec.h"
-#include "convert/sprite_input.h"
 #include "files/merge_file.h"
 #include "files/spr_file.h"
 
 namespace {
-
-Palette paletteFrom(const std::optional<std::string>& path, std::optional<PaletteFormat> format = std::nullopt) {
-  if (!path) return defaultPalette();
-  const std::vector<std::uint8_t> bytes = readInput(*path);
-  try {
-    return readPalette(bytes, format.value_or(paletteFormatOfName(*path)));
-  } catch (const FormatError& e) {
-    throw ConvertFailure{shownName(*path, false), e.line, e.message};
-  }
-}
-
-SpriteInput spriteFrom(const std::string& path, const ColourMatching& matching) {
-  const std::vector<std::uint8_t> bytes = readInput(path);
-  try {
-    return readSprite(bytes, matching);
-  } catch (const FormatError& e) {
-    throw ConvertFailure{shownName(path, false), e.line, e.message};
-  }
-}
 
 SpriteCells cutOut(const SpriteCells& sprite, const CellRectangle& r, const std::string& path) {
   const bool inside = r.width >= 1 && r.height >= 1 && r.left >= 0 && r.top >= 0 &&
@@ -87,16 +67,26 @@ std::string colourTypeName(int type) {
   return "colour type " + std::to_string(type);
 }
 
-// The palette statements of the entries that differ from the VGA default.
-std::string paletteStatements(const Palette& colours) {
-  std::string text;
-  for (std::size_t a : changedEntries(colours)) {
-    text += "PALETTE " + std::to_string(a) + ", " + std::to_string(encodeColour(colours[a])) + "\n";
+}  // namespace
+
+Palette paletteFrom(const std::optional<std::string>& path, std::optional<PaletteFormat> format) {
+  if (!path) return defaultPalette();
+  const std::vector<std::uint8_t> bytes = readInput(*path);
+  try {
+    return readPalette(bytes, format.value_or(paletteFormatOfName(*path)));
+  } catch (const FormatError& e) {
+    throw ConvertFailure{shownName(*path, false), e.line, e.message};
   }
-  return text;
 }
 
-}  // namespace
+SpriteInput spriteFrom(const std::string& path, const ColourMatching& matching) {
+  const std::vector<std::uint8_t> bytes = readInput(path);
+  try {
+    return readSprite(bytes, matching);
+  } catch (const FormatError& e) {
+    throw ConvertFailure{shownName(path, false), e.line, e.message};
+  }
+}
 
 void convertToPng(const std::string& in, const std::string& out, const PngOptions& options) {
   const Palette colours = paletteFrom(options.palette);
@@ -129,42 +119,6 @@ void convertPalette(const std::string& in, const std::string& out, std::optional
                     std::optional<PaletteFormat> to) {
   const Palette colours = paletteFrom(in, from);
   writeBytes(out, paletteText(colours, to.value_or(paletteFormatOfName(out))));
-}
-
-void writeBasicProgram(const std::string& in, const std::string& out, BasicDialect dialect,
-                       const std::optional<std::string>& palette) {
-  const SpriteInput input = spriteFrom(in, {defaultPalette(), std::nullopt, std::nullopt});
-  if (input.format != SpriteFormat::merge) {
-    const char* article = input.format == SpriteFormat::spr ? "an " : "a ";
-    throw ConvertFailure{shownName(in, false), 0, article + std::string(spriteFormatName(input.format)) +
-                                    ", not a merge file (the merge subcommand makes one)"};
-  }
-  const char quote = dialect == BasicDialect::qb64 ? '\'' : '"';
-  if (in.find(quote) != std::string::npos || in.find('\n') != std::string::npos) {
-    throw ConvertFailure{shownName(in, false), 0, std::string("a name holding ") + quote + " cannot be included"};
-  }
-  const int x = (screenWidth - input.sprite.width) / 2;
-  const int y = (screenHeight - input.sprite.height) / 2;
-  const bool qb64 = dialect == BasicDialect::qb64;
-  std::string program = "' Draws the sprite of " + in + " on the 320 x 200 x 256 screen.\n";
-  if (!qb64) program += "' Compile with: fbc -lang qb\n";
-  program += "SCREEN 13\n";
-  program += paletteStatements(paletteFrom(palette));
-  program +=
-      "READ n&\n"
-      "REDIM sprite(0 TO n&) AS LONG\n"
-      "FOR i& = 0 TO n&\n"
-      "    READ sprite(i&)\n"
-      "NEXT\n";
-  program += "PUT (" + std::to_string(x) + ", " + std::to_string(y) + "), sprite(0), PSET\n";
-  program += qb64 ? "PUT (-8, 150), sprite(0), _CLIP PSET  ' partly off the screen: needs _CLIP\n"
-                  : "PUT (-8, 150), sprite(0), PSET  ' FreeBASIC clips by itself\n";
-  program += "SLEEP\nEND\n\n";
-  program += qb64 ? "'$INCLUDE: '" + in + "'\n" : "#include \"" + in + "\"\n";
-  // Text files from the editor's side end their lines in CR LF.
-  std::string crlf;
-  for (char c : program) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  writeBytes(out, crlf);
 }
 
 std::string describeSprite(const std::string& in, const std::optional<std::string>& palette) {

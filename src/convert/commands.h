@@ -9,6 +9,7 @@
 
 #include "convert/input_output.h"
 #include "convert/palette_formats.h"
+#include "convert/sprite_input.h"
 
 // A rectangle of the input sprite's cells: left, top, width, height.
 struct CellRectangle {
@@ -29,15 +30,17 @@ struct PngOptions {
   std::optional<int> transparent;  // the attribute marked transparent
 };
 
-enum class BasicDialect { qb64, freebasic };
+// The palette of a palette file of any format (`format`, else the one its name
+// gives), or the VGA default without a file.
+Palette paletteFrom(const std::optional<std::string>& path, std::optional<PaletteFormat> format = std::nullopt);
+// The sprite of an input: a PNG, SPR or merge file.
+SpriteInput spriteFrom(const std::string& path, const ColourMatching& matching);
 
 void convertToPng(const std::string& in, const std::string& out, const PngOptions& options);
 void convertToSpr(const std::string& in, const std::string& out, const SpriteOptions& options);
 void convertToMerge(const std::string& in, const std::string& out, const SpriteOptions& options);
 void convertPalette(const std::string& in, const std::string& out, std::optional<PaletteFormat> from,
                     std::optional<PaletteFormat> to);
-void writeBasicProgram(const std::string& in, const std::string& out, BasicDialect dialect,
-                       const std::optional<std::string>& palette);
 // What `info` prints: the format, the size, the attributes used, and for a merge
 // file whether its count agrees with its header.
 std::string describeSprite(const std::string& in, const std::optional<std::string>& palette);

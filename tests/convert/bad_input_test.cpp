@@ -7,6 +7,7 @@
 #include <cstring>
 #include <span>
 
+#include "convert/basic_program.h"
 #include "convert/png_codec.h"
 #include "convert_fixture.h"
 #include "platform/files/files.h"
@@ -63,7 +64,7 @@ TEST_F(BadInputTest, EachBadInputHasItsMessage) {
     convertToSpr(in, out, options);
   };
   const auto basic = [](const std::string& in, const std::string& out) {
-    writeBasicProgram(in, out, BasicDialect::qb64, std::nullopt);
+    writeBasicProgram({in}, out, BasicDialect::qb64, std::nullopt);
   };
   const std::string twoByTwo = std::string("\x02\x02\x01\x03\x02\x04", 6);
   const std::string wide = std::string("\x21\x01", 2) + std::string(33, '\x05');
