@@ -11,10 +11,14 @@
 
 namespace {
 
+// Each comparison is made without a sum that could overflow, whatever the numbers.
+bool liesWithin(const CellRectangle& r, const SpriteCells& sprite) {
+  return r.width >= 1 && r.height >= 1 && r.left >= 0 && r.top >= 0 && r.left < sprite.width &&
+         r.top < sprite.height && r.width <= sprite.width - r.left && r.height <= sprite.height - r.top;
+}
+
 SpriteCells cutOut(const SpriteCells& sprite, const CellRectangle& r, const std::string& path) {
-  const bool inside = r.width >= 1 && r.height >= 1 && r.left >= 0 && r.top >= 0 &&
-                      r.left + r.width <= sprite.width && r.top + r.height <= sprite.height;
-  if (!inside) {
+  if (!liesWithin(r, sprite)) {
     throw ConvertFailure{shownName(path, false), 0,
                          "the selection " + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
                              std::to_string(r.width) + "," + std::to_string(r.height) +

@@ -1,12 +1,13 @@
-// The converter against hostile input: names that are no regular file, a PNG whose
-// data inflates far beyond its rows, and a stop signal in the middle of a write.
-// Each is refused or survived, never a crash or a hang.
+// The converter against hostile input: numbers that would overflow, names that are
+// no regular file, a PNG whose data inflates far beyond its rows, and a stop signal
+// in the middle of a write. Each is refused or survived, never a crash or a hang.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -20,6 +21,27 @@ namespace {
 class HostileInputTest : public ConvertTest {};
 
 const std::string twoByTwo = std::string("\x02\x02\x01\x03\x02\x04", 6);
+
+TEST_F(HostileInputTest, SelectionsThatWouldOverflowAreRefusedAsOutsideTheSprite) {
+  // Each sum of left and width (or top and height) lies past INT_MAX.
+  const std::vector<CellRectangle> selections = {
+      {1, 0, INT_MAX, 1},       {0, 1, 1, INT_MAX},       {INT_MAX, INT_MAX, 1, 1},
+      {1, 1, INT_MAX, INT_MAX}, {INT_MAX, 0, INT_MAX, 1}, {-1, 0, 1, 1},
+      {0, INT_MIN, 1, 1},       {0, 0, 0, 1},             {0, 0, 2, -2},
+  };
+  write("in.spr", twoByTwo);
+  for (const CellRectangle& r : selections) {
+    const std::string text = std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.width) +
+                             "," + std::to_string(r.height);
+    SCOPED_TRACE(text);
+    SpriteOptions options;
+    options.selection = r;
+    EXPECT_EQ(failureOf([&] { convertToSpr(path("in.spr"), path("out.spr"), options); }),
+              path("in.spr") + ": the selection " + text + " does not lie within the sprite's 2 x 2 cells");
+    EXPECT_EQ(failureOf([&] { convertToMerge(path("in.spr"), path("out.bas"), options); }).empty(), false);
+  }
+  EXPECT_EQ(names(), std::vector<std::string>{"in.spr"});
+}
 
 // What stands at a name instead of a regular file, and what a refusal says of it.
 struct NotAFile {
