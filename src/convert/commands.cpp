@@ -2,14 +2,22 @@
 // the file services (host paths, a failure raised as the platform's error code).
 #include "convert/commands.h"
 
+#include <algorithm>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "convert/png_codec.h"
+#include "convert/text_helpers.h"
 #include "files/merge_file.h"
 #include "files/spr_file.h"
+#include "platform/text/ascii_text.h"
 
 namespace {
+
+// The base part of an 8.3 name, which a tile's number shares with the IN's name.
+constexpr std::size_t nameBaseLength = 8;
+constexpr std::string_view sheetBaseWhenNone = "SHEET";
 
 // Each comparison is made without a sum that could overflow, whatever the numbers.
 bool liesWithin(const CellRectangle& r, const SpriteCells& sprite) {
@@ -17,9 +25,9 @@ bool liesWithin(const CellRectangle& r, const SpriteCells& sprite) {
          r.top < sprite.height && r.width <= sprite.width - r.left && r.height <= sprite.height - r.top;
 }
 
-SpriteCells cutOut(const SpriteCells& sprite, const CellRectangle& r, const std::string& path) {
+SpriteCells cutOut(const SpriteCells& sprite, const CellRectangle& r, const std::string& in) {
   if (!liesWithin(r, sprite)) {
-    throw ConvertFailure{shownName(path, false), 0,
+    throw ConvertFailure{shownName(in, false), 0,
                          "the selection " + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
                              std::to_string(r.width) + "," + std::to_string(r.height) +
                              " does not lie within the sprite's " + sizeText(sprite.width, sprite.height) + " cells"};
@@ -31,26 +39,43 @@ SpriteCells cutOut(const SpriteCells& sprite, const CellRectangle& r, const std:
   return cut;
 }
 
-// The cells that an SPR or merge file gets: a colour PNG's pixels taken by a rule
-// each (exact colours unless --nearest, transparency by --transparent or the alpha
-// threshold), else refused with the option that would take the others; the
-// selection; and no more than the editor's 32 x 32.
-SpriteCells cellsForEditor(const std::string& in, const SpriteOptions& options) {
-  const SpriteInput input =
-      spriteFrom(in, {paletteFrom(options.palette), options.transparent, options.alphaThreshold});
+// The whole input as the editor's files take it: a colour PNG's pixels taken by a
+// rule each (exact colours unless --nearest, transparency by --transparent), or
+// the input refused with the option that would take the others.
+SpriteCells takenCells(const std::string& in, const SpriteOptions& options) {
+  SpriteInput input = spriteFrom(in, {paletteFrom(options.palette), options.transparent, options.alphaThreshold});
   const std::vector<std::string> untaken = untakenPixels(input, options.nearest);
   if (!untaken.empty()) {
     std::string message;
     for (const std::string& text : untaken) message += (message.empty() ? "" : "; ") + text;
     throw ConvertFailure{shownName(in, false), 0, message};
   }
-  const SpriteCells sprite = options.selection ? cutOut(input.sprite, *options.selection, in) : input.sprite;
+  return std::move(input.sprite);
+}
+
+SpriteCells withinTheGrid(SpriteCells sprite, const std::string& in) {
   if (sprite.width > largestSprite || sprite.height > largestSprite) {
-    throw ConvertFailure{shownName(in, false), 0, "the sprite of " + sizeText(sprite.width, sprite.height) +
-                                    " is larger than the editor's " + sizeText(largestSprite, largestSprite) +
-                                    " (--selection takes a part)"};
+    throw ConvertFailure{shownName(in, false), 0,
+                         "the sprite of " + sizeText(sprite.width, sprite.height) + " is larger than the editor's " +
+                             sizeText(largestSprite, largestSprite) + " (--selection takes a part)"};
   }
   return sprite;
+}
+
+// The cells that an SPR or merge file gets: the pixels taken, the selection, and
+// no more than the editor's 32 x 32.
+SpriteCells cellsForEditor(const std::string& in, const SpriteOptions& options) {
+  const SpriteCells whole = takenCells(in, options);
+  return withinTheGrid(options.selection ? cutOut(whole, *options.selection, in) : whole, in);
+}
+
+void writeSpriteFile(const SpriteCells& sprite, const std::string& out, SpriteFile format) {
+  if (format == SpriteFile::spr) {
+    writeOutput(out, [&](const std::string& path) { writeSprFile(sprite, path); });
+  } else {
+    const std::vector<std::uint8_t> block = imageBlockOf(sprite);
+    writeOutput(out, [&](const std::string& path) { writeMergeFile(block, path); });
+  }
 }
 
 std::string attributesUsed(const SpriteCells& sprite) {
@@ -109,14 +134,11 @@ void convertToPng(const std::string& in, const std::string& out, const PngOption
 }
 
 void convertToSpr(const std::string& in, const std::string& out, const SpriteOptions& options) {
-  const SpriteCells sprite = cellsForEditor(in, options);
-  writeOutput(out, [&](const std::string& path) { writeSprFile(sprite, path); });
+  writeSpriteFile(cellsForEditor(in, options), out, SpriteFile::spr);
 }
 
 void convertToMerge(const std::string& in, const std::string& out, const SpriteOptions& options) {
-  const SpriteCells sprite = cellsForEditor(in, options);
-  const std::vector<std::uint8_t> block = imageBlockOf(sprite);
-  writeOutput(out, [&](const std::string& path) { writeMergeFile(block, path); });
+  writeSpriteFile(cellsForEditor(in, options), out, SpriteFile::merge);
 }
 
 void convertPalette(const std::string& in, const std::string& out, std::optional<PaletteFormat> from,
@@ -155,4 +177,46 @@ std::string describeSprite(const std::string& in, const std::optional<std::strin
                        sizeText(sprite.width, sprite.height) + "\n");
   }
   return text;
+}
+
+std::string sheetTileName(const std::string& in, int number, int count, SpriteFile format) {
+  const std::size_t digits = std::to_string(count).size();
+  std::string base;
+  for (char c : upperAscii(isStandardStream(in) ? std::string() : baseNameOf(in))) {
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-') base += c;
+  }
+  if (base.empty()) base = sheetBaseWhenNone;
+  base.resize(std::min(base.size(), nameBaseLength - std::min(digits, nameBaseLength - 1)));
+  std::string numeral = std::to_string(number);
+  numeral.insert(0, digits > numeral.size() ? digits - numeral.size() : 0, '0');
+  return base + numeral + (format == SpriteFile::spr ? ".SPR" : ".BAS");
+}
+
+void cutSheet(const std::string& in, const std::string& directory, const SheetOptions& options,
+              const std::function<void(const std::string& path)>& written) {
+  const int tileWidth = options.tileWidth, tileHeight = options.tileHeight;
+  if (tileWidth < 1 || tileHeight < 1 || tileWidth > largestSprite || tileHeight > largestSprite) {
+    throw ConvertFailure{shownName(in, false), 0,
+                         "a tile of " + sizeText(tileWidth, tileHeight) + " cells: each side must be 1 to " +
+                             std::to_string(largestSprite)};
+  }
+  if (!isDirectory(directory)) {
+    throw ConvertFailure{directory, 0, "not a directory: the tiles go into a directory that is there"};
+  }
+  const SpriteCells sheet = takenCells(in, options.sprite);
+  if (sheet.width % tileWidth != 0 || sheet.height % tileHeight != 0) {
+    throw ConvertFailure{shownName(in, false), 0,
+                         "the sheet of " + sizeText(sheet.width, sheet.height) + " does not divide into tiles of " +
+                             sizeText(tileWidth, tileHeight)};
+  }
+  const int columns = sheet.width / tileWidth, rows = sheet.height / tileHeight;
+  const std::string folder = directory.ends_with('/') ? directory : directory + "/";
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const SpriteCells tile = cutOut(sheet, {column * tileWidth, row * tileHeight, tileWidth, tileHeight}, in);
+      const std::string out = folder + sheetTileName(in, row * columns + column + 1, columns * rows, options.format);
+      writeSpriteFile(tile, out, options.format);
+      written(out);
+    }
+  }
 }
