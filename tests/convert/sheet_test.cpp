@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 
 #include "convert/png_codec.h"
 #include "convert_fixture.h"
+#include "varnoke-convert/convert_command_line.h"
 
 namespace {
 
@@ -97,6 +99,17 @@ TEST_F(SheetTest, ASheetThatIsNoWholeNumberOfTilesIsRefusedNamingBoth) {
   EXPECT_EQ(failureOf([&] { cutSheet(path("frogs.png"), path("none"), options, none); }),
             path("none") + ": not a directory: the tiles go into a directory that is there");
   EXPECT_TRUE(std::filesystem::is_empty(directory_ / "tiles"));
+}
+
+TEST_F(SheetTest, AFailurePartOfTheWayListsTheTilesWritten) {
+  write("frogs.png", pngOfSprite(distinctCells(), defaultPalette(), 1, std::nullopt));
+  std::filesystem::create_directories(directory_ / "tiles/FROGS3.SPR");  // a directory where tile 3 goes
+  std::ostringstream out, err;
+  EXPECT_EQ(runConverter({"sheet", path("frogs.png"), path("tiles"), "--tile", "4x3"}, out, err), convertFailedStatus);
+  EXPECT_EQ(err.str(), "varnoke-convert: " + path("tiles/FROGS3.SPR") + ": Path/File access error (error 75)\n" +
+                           "varnoke-convert: written before the error: " + path("tiles/FROGS1.SPR") + ", " +
+                           path("tiles/FROGS2.SPR") + "\n");
+  EXPECT_FALSE(std::filesystem::exists(directory_ / "tiles/FROGS4.SPR"));
 }
 
 }  // namespace
