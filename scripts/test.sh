@@ -43,7 +43,7 @@ fuzz_scratch="$(mktemp -d)"
 mkdir -p "$here/build-fuzz/findings"
 fuzz_pids=()
 for target in fuzz_palette fuzz_spr_load fuzz_names fuzz_input_line fuzz_print \
-  fuzz_merge_read fuzz_png_read fuzz_palette_formats; do
+  fuzz_merge_read fuzz_png_read fuzz_palette_formats fuzz_convert_numbers; do
   mkdir -p "$fuzz_scratch/$target"
   "$here/build-fuzz/fuzz/$target" -max_total_time=20 -print_final_stats=0 \
     -artifact_prefix="$here/build-fuzz/findings/$target-" "$fuzz_scratch/$target" "$here/fuzz/corpus/$target" \
