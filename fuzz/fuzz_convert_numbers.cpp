@@ -148,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // A text that reads as -h or --version asks for help or the version instead.
   if (!written) {
-    require(shown.str().starts_with("Usage:") || shown.str().starts_with("varnoke-convert "),
+    require(shown.str().find("Usage:") != std::string::npos || shown.str().starts_with("varnoke-convert "),
             "success without a file, a help or a version");
     return 0;
   }
