@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "varnoke_version.h"
+
 namespace {
 
 constexpr std::string_view helpText =

@@ -2,116 +2,35 @@
 // the file services (host paths, a failure raised as the platform's error code).
 #include "convert/commands.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <functional>
+#include <algorithm>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "convert/png_codec.h"
-#include "convert/sprite_input.h"
+#include "convert/text_helpers.h"
 #include "files/merge_file.h"
 #include "files/spr_file.h"
-#include "platform/errors/errors.h"
-#include "platform/files/files.h"
+#include "platform/text/ascii_text.h"
 
 namespace {
 
-constexpr int outputFileNumber = 1;
-// Larger than any sprite or palette file; a bigger input is refused unread.
-constexpr std::streamoff largestInput = 64 << 20;
+// The base part of an 8.3 name, which a tile's number shares with the IN's name.
+constexpr std::size_t nameBaseLength = 8;
+constexpr std::string_view sheetBaseWhenNone = "SHEET";
 
-// What the error handler throws for a failing file service.
-struct FileServiceFailure {
-  int code;
-};
-
-ErrorAnswer failOnError(int code) { throw FileServiceFailure{code}; }
-
-std::vector<std::uint8_t> readInput(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) throw ConvertFailure{path, 0, std::strerror(errno)};
-  const std::streamoff size = in.tellg();
-  if (size > largestInput) throw ConvertFailure{path, 0, "too large for a sprite or palette file"};
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size < 0 ? 0 : size));
-  in.seekg(0);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!in) throw ConvertFailure{path, 0, "could not be read"};
-  return bytes;
+// Each comparison is made without a sum that could overflow, whatever the numbers.
+bool liesWithin(const CellRectangle& r, const SpriteCells& sprite) {
+  return r.width >= 1 && r.height >= 1 && r.left >= 0 && r.top >= 0 && r.left < sprite.width &&
+         r.top < sprite.height && r.width <= sprite.width - r.left && r.height <= sprite.height - r.top;
 }
 
-// The file services as the converter uses them while it writes: names taken as
-// host paths, every error code failing the subcommand. Put back as they were when
-// the writing ends, by any way.
-class OutputServices {
- public:
-  OutputServices() : hostPathsBefore_(hostPathNames()), handlerBefore_(activeErrorHandler()) {
-    setHostPathNames(true);
-    setErrorHandler(failOnError);
-  }
-  ~OutputServices() {
-    setErrorHandler(handlerBefore_);
-    setHostPathNames(hostPathsBefore_);
-  }
-  OutputServices(const OutputServices&) = delete;
-  OutputServices& operator=(const OutputServices&) = delete;
-
- private:
-  bool hostPathsBefore_;
-  ErrorHandler handlerBefore_;
-};
-
-// Runs `write` through the file services; a file left open by a failure is
-// dropped, so that what was on disk stays as it was.
-void writeOutput(const std::string& path, const std::function<void()>& write) {
-  try {
-    const OutputServices services;
-    write();
-  } catch (const FileServiceFailure& failure) {
-    abandonOpenFiles();
-    throw ConvertFailure{path, 0,
-                         std::string(errorMessage(failure.code)) + " (error " + std::to_string(failure.code) + ")"};
-  }
-}
-
-void writeBytes(const std::string& path, std::string_view bytes) {
-  writeOutput(path, [&] {
-    openFile(path, outputFileNumber, FileMode::output);
-    writeText(outputFileNumber, bytes, false);
-    closeFile(outputFileNumber);
-  });
-}
-
-Palette paletteFrom(const std::optional<std::string>& path, std::optional<PaletteFormat> format = std::nullopt) {
-  if (!path) return defaultPalette();
-  const std::vector<std::uint8_t> bytes = readInput(*path);
-  try {
-    return readPalette(bytes, format.value_or(paletteFormatOfName(*path)));
-  } catch (const FormatError& e) {
-    throw ConvertFailure{*path, e.line, e.message};
-  }
-}
-
-SpriteInput spriteFrom(const std::string& path, const ColourMatching& matching) {
-  const std::vector<std::uint8_t> bytes = readInput(path);
-  try {
-    return readSprite(bytes, matching);
-  } catch (const FormatError& e) {
-    throw ConvertFailure{path, e.line, e.message};
-  }
-}
-
-std::string sizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
-
-SpriteCells cutOut(const SpriteCells& sprite, const CellRectangle& r, const std::string& path) {
-  const bool inside = r.width >= 1 && r.height >= 1 && r.left >= 0 && r.top >= 0 &&
-                      r.left + r.width <= sprite.width && r.top + r.height <= sprite.height;
-  if (!inside) {
-    throw ConvertFailure{path, 0, "the selection " + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
-                                      std::to_string(r.width) + "," + std::to_string(r.height) +
-                                      " does not lie within the sprite's " + sizeText(sprite.width, sprite.height) +
-                                      " cells"};
+SpriteCells cutOut(const SpriteCells& sprite, const CellRectangle& r, const std::string& in) {
+  if (!liesWithin(r, sprite)) {
+    throw ConvertFailure{shownName(in, false), 0,
+                         "the selection " + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+                             std::to_string(r.width) + "," + std::to_string(r.height) +
+                             " does not lie within the sprite's " + sizeText(sprite.width, sprite.height) + " cells"};
   }
   SpriteCells cut(r.width, r.height);
   for (int y = 0; y < r.height; ++y) {
@@ -120,21 +39,43 @@ SpriteCells cutOut(const SpriteCells& sprite, const CellRectangle& r, const std:
   return cut;
 }
 
-// The cells that an SPR or merge file gets: exact colours unless --nearest, the
-// selection, and no more than the editor's 32 x 32.
-SpriteCells cellsForEditor(const std::string& in, const SpriteOptions& options) {
-  const SpriteInput input = spriteFrom(in, {paletteFrom(options.palette), options.transparent});
-  if (input.inexactPixels > 0 && !options.nearest) {
-    throw ConvertFailure{in, 0, std::to_string(input.inexactPixels) +
-                                    " pixels match no palette colour exactly (--nearest takes the nearest)"};
+// The whole input as the editor's files take it: a colour PNG's pixels taken by a
+// rule each (exact colours unless --nearest, transparency by --transparent), or
+// the input refused with the option that would take the others.
+SpriteCells takenCells(const std::string& in, const SpriteOptions& options) {
+  SpriteInput input = spriteFrom(in, {paletteFrom(options.palette), options.transparent, options.alphaThreshold});
+  const std::vector<std::string> untaken = untakenPixels(input, options.nearest);
+  if (!untaken.empty()) {
+    std::string message;
+    for (const std::string& text : untaken) message += (message.empty() ? "" : "; ") + text;
+    throw ConvertFailure{shownName(in, false), 0, message};
   }
-  const SpriteCells sprite = options.selection ? cutOut(input.sprite, *options.selection, in) : input.sprite;
+  return std::move(input.sprite);
+}
+
+SpriteCells withinTheGrid(SpriteCells sprite, const std::string& in) {
   if (sprite.width > gridSize || sprite.height > gridSize) {
-    throw ConvertFailure{in, 0, "the sprite of " + sizeText(sprite.width, sprite.height) +
-                                    " is larger than the editor's " + sizeText(gridSize, gridSize) +
-                                    " (--selection takes a part)"};
+    throw ConvertFailure{shownName(in, false), 0,
+                         "the sprite of " + sizeText(sprite.width, sprite.height) + " is larger than the editor's " +
+                             sizeText(gridSize, gridSize) + " (--selection takes a part)"};
   }
   return sprite;
+}
+
+// The cells that an SPR or merge file gets: the pixels taken, the selection, and
+// no more than the editor's 32 x 32.
+SpriteCells cellsForEditor(const std::string& in, const SpriteOptions& options) {
+  const SpriteCells whole = takenCells(in, options);
+  return withinTheGrid(options.selection ? cutOut(whole, *options.selection, in) : whole, in);
+}
+
+void writeSpriteFile(const SpriteCells& sprite, const std::string& out, SpriteFile format) {
+  if (format == SpriteFile::spr) {
+    writeOutput(out, [&](const std::string& path) { writeSprFile(sprite, path); });
+  } else {
+    const std::vector<std::uint8_t> block = imageBlockOf(sprite);
+    writeOutput(out, [&](const std::string& path) { writeMergeFile(block, path); });
+  }
 }
 
 std::string attributesUsed(const SpriteCells& sprite) {
@@ -155,48 +96,49 @@ std::string colourTypeName(int type) {
   return "colour type " + std::to_string(type);
 }
 
-// The palette statements of the entries that differ from the VGA default.
-std::string paletteStatements(const Palette& colours) {
-  std::string text;
-  for (std::size_t a = 0; a < colours.size(); ++a) {
-    if (colours[a] == defaultPalette()[a]) continue;
-    text += "PALETTE " + std::to_string(a) + ", " + std::to_string(encodeColour(colours[a])) + "\n";
-  }
-  return text;
-}
-
 }  // namespace
 
-std::string failureText(const ConvertFailure& failure) {
-  std::string text = failure.file;
-  if (failure.line > 0) text += ":" + std::to_string(failure.line);
-  return text + ": " + failure.message;
+Palette paletteFrom(const std::optional<std::string>& path, std::optional<PaletteFormat> format) {
+  if (!path) return defaultPalette();
+  const std::vector<std::uint8_t> bytes = readInput(*path);
+  try {
+    return readPalette(bytes, format.value_or(paletteFormatOfName(*path)));
+  } catch (const FormatError& e) {
+    throw ConvertFailure{shownName(*path, false), e.line, e.message};
+  }
+}
+
+SpriteInput spriteFrom(const std::string& path, const ColourMatching& matching) {
+  const std::vector<std::uint8_t> bytes = readInput(path);
+  try {
+    return readSprite(bytes, matching);
+  } catch (const FormatError& e) {
+    throw ConvertFailure{shownName(path, false), e.line, e.message};
+  }
 }
 
 void convertToPng(const std::string& in, const std::string& out, const PngOptions& options) {
   const Palette colours = paletteFrom(options.palette);
-  const SpriteInput input = spriteFrom(in, {colours, std::nullopt});
+  const SpriteInput input = spriteFrom(in, {colours, std::nullopt, std::nullopt});
   if (input.format == SpriteFormat::png && !input.png->indexed) {
-    throw ConvertFailure{in, 0, "already a colour PNG; the png subcommand takes an SPR, merge or indexed PNG file"};
+    throw ConvertFailure{shownName(in, false), 0,
+                         "already a colour PNG; the png subcommand takes an SPR, merge or indexed PNG file"};
   }
   std::string png;
   try {
     png = pngOfSprite(input.sprite, colours, options.scale, options.transparent);
   } catch (const FormatError& e) {
-    throw ConvertFailure{out, 0, e.message};
+    throw ConvertFailure{shownName(out, true), 0, e.message};
   }
   writeBytes(out, png);
 }
 
 void convertToSpr(const std::string& in, const std::string& out, const SpriteOptions& options) {
-  const SpriteCells sprite = cellsForEditor(in, options);
-  writeOutput(out, [&] { writeSprFile(sprite, out); });
+  writeSpriteFile(cellsForEditor(in, options), out, SpriteFile::spr);
 }
 
 void convertToMerge(const std::string& in, const std::string& out, const SpriteOptions& options) {
-  const SpriteCells sprite = cellsForEditor(in, options);
-  const std::vector<std::uint8_t> block = imageBlockOf(sprite);
-  writeOutput(out, [&] { writeMergeFile(block, out); });
+  writeSpriteFile(cellsForEditor(in, options), out, SpriteFile::merge);
 }
 
 void convertPalette(const std::string& in, const std::string& out, std::optional<PaletteFormat> from,
@@ -205,46 +147,10 @@ void convertPalette(const std::string& in, const std::string& out, std::optional
   writeBytes(out, paletteText(colours, to.value_or(paletteFormatOfName(out))));
 }
 
-void writeBasicProgram(const std::string& in, const std::string& out, BasicDialect dialect,
-                       const std::optional<std::string>& palette) {
-  const SpriteInput input = spriteFrom(in, {defaultPalette(), std::nullopt});
-  if (input.format != SpriteFormat::merge) {
-    const char* article = input.format == SpriteFormat::spr ? "an " : "a ";
-    throw ConvertFailure{in, 0, article + std::string(spriteFormatName(input.format)) +
-                                    ", not a merge file (the merge subcommand makes one)"};
-  }
-  const char quote = dialect == BasicDialect::qb64 ? '\'' : '"';
-  if (in.find(quote) != std::string::npos || in.find('\n') != std::string::npos) {
-    throw ConvertFailure{in, 0, std::string("a name holding ") + quote + " cannot be included"};
-  }
-  const int x = (screenWidth - input.sprite.width) / 2;
-  const int y = (screenHeight - input.sprite.height) / 2;
-  const bool qb64 = dialect == BasicDialect::qb64;
-  std::string program = "' Draws the sprite of " + in + " on the 320 x 200 x 256 screen.\n";
-  if (!qb64) program += "' Compile with: fbc -lang qb\n";
-  program += "SCREEN 13\n";
-  program += paletteStatements(paletteFrom(palette));
-  program +=
-      "READ n&\n"
-      "REDIM sprite(0 TO n&) AS LONG\n"
-      "FOR i& = 0 TO n&\n"
-      "    READ sprite(i&)\n"
-      "NEXT\n";
-  program += "PUT (" + std::to_string(x) + ", " + std::to_string(y) + "), sprite(0), PSET\n";
-  program += qb64 ? "PUT (-8, 150), sprite(0), _CLIP PSET  ' partly off the screen: needs _CLIP\n"
-                  : "PUT (-8, 150), sprite(0), PSET  ' FreeBASIC clips by itself\n";
-  program += "SLEEP\nEND\n\n";
-  program += qb64 ? "'$INCLUDE: '" + in + "'\n" : "#include \"" + in + "\"\n";
-  // Text files from the editor's side end their lines in CR LF.
-  std::string crlf;
-  for (char c : program) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  writeBytes(out, crlf);
-}
-
 std::string describeSprite(const std::string& in, const std::optional<std::string>& palette) {
-  const SpriteInput input = spriteFrom(in, {paletteFrom(palette), std::nullopt});
+  const SpriteInput input = spriteFrom(in, {paletteFrom(palette), std::nullopt, std::nullopt});
   const SpriteCells& sprite = input.sprite;
-  std::string text = in + ": " + std::string(spriteFormatName(input.format));
+  std::string text = shownName(in, false) + ": " + std::string(spriteFormatName(input.format));
   if (input.png) {
     text += ", " + colourTypeName(input.png->colourType) + " (colour type " + std::to_string(input.png->colourType) +
             ", " + std::to_string(input.png->bitDepth) + " bits)";
@@ -258,9 +164,9 @@ std::string describeSprite(const std::string& in, const std::optional<std::strin
     text += "palette entries: " + std::to_string(input.png->colourMap.size()) + "\n";
   }
   if (input.png && !input.png->indexed) {
-    text += input.inexactPixels == 0
-                ? "every pixel matches a palette colour exactly\n"
-                : std::to_string(input.inexactPixels) + " pixels match no palette colour exactly\n";
+    const std::vector<std::string> untaken = untakenPixels(input, false);
+    if (untaken.empty()) text += "every pixel matches a palette colour exactly\n";
+    for (const std::string& line : untaken) text += line + "\n";
   }
   if (input.merge) {
     const int written = wordCount(sprite.width, sprite.height);
@@ -271,4 +177,46 @@ std::string describeSprite(const std::string& in, const std::optional<std::strin
                        sizeText(sprite.width, sprite.height) + "\n");
   }
   return text;
+}
+
+std::string sheetTileName(const std::string& in, int number, int count, SpriteFile format) {
+  const std::size_t digits = std::to_string(count).size();
+  std::string base;
+  for (char c : upperAscii(isStandardStream(in) ? std::string() : baseNameOf(in))) {
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-') base += c;
+  }
+  if (base.empty()) base = sheetBaseWhenNone;
+  base.resize(std::min(base.size(), nameBaseLength - std::min(digits, nameBaseLength - 1)));
+  std::string numeral = std::to_string(number);
+  numeral.insert(0, digits > numeral.size() ? digits - numeral.size() : 0, '0');
+  return base + numeral + (format == SpriteFile::spr ? ".SPR" : ".BAS");
+}
+
+void cutSheet(const std::string& in, const std::string& directory, const SheetOptions& options,
+              const std::function<void(const std::string& path)>& written) {
+  const int tileWidth = options.tileWidth, tileHeight = options.tileHeight;
+  if (tileWidth < 1 || tileHeight < 1 || tileWidth > gridSize || tileHeight > gridSize) {
+    throw ConvertFailure{shownName(in, false), 0,
+                         "a tile of " + sizeText(tileWidth, tileHeight) + " cells: each side must be 1 to " +
+                             std::to_string(gridSize)};
+  }
+  if (!isDirectory(directory)) {
+    throw ConvertFailure{directory, 0, "not a directory: the tiles go into a directory that is there"};
+  }
+  const SpriteCells sheet = takenCells(in, options.sprite);
+  if (sheet.width % tileWidth != 0 || sheet.height % tileHeight != 0) {
+    throw ConvertFailure{shownName(in, false), 0,
+                         "the sheet of " + sizeText(sheet.width, sheet.height) + " does not divide into tiles of " +
+                             sizeText(tileWidth, tileHeight)};
+  }
+  const int columns = sheet.width / tileWidth, rows = sheet.height / tileHeight;
+  const std::string folder = directory.ends_with('/') ? directory : directory + "/";
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const SpriteCells tile = cutOut(sheet, {column * tileWidth, row * tileHeight, tileWidth, tileHeight}, in);
+      const std::string out = folder + sheetTileName(in, row * columns + column + 1, columns * rows, options.format);
+      writeSpriteFile(tile, out, options.format);
+      written(out);
+    }
+  }
 }

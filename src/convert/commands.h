@@ -1,23 +1,18 @@
 // The converter's subcommands, apart from the command line: each reads its input,
 // converts, and writes its output through the platform's file services, the same
-// writers the editor saves with. Every failure is a ConvertFailure.
+// writers the editor saves with. Every failure is a ConvertFailure. "-" as an input
+// is standard input, as an output standard output.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "convert/input_output.h"
 #include "convert/palette_formats.h"
+#include "convert/sprite_input.h"
 
-// A failure of one subcommand: the file it concerns, the line of a text file (0:
-// none) and what is wrong. The program shows it as one line and exits non-zero.
-struct ConvertFailure {
-  std::string file;
-  int line = 0;
-  std::string message;
-};
-std::string failureText(const ConvertFailure& failure);
-
-// A rectangle of the input sprite's cells: left, top, width, height.
+// A rectangle of the input sprite's cells: left, top (counted from 0), width, height.
 struct CellRectangle {
   int left = 0, top = 0, width = 0, height = 0;
 };
@@ -25,7 +20,8 @@ struct CellRectangle {
 struct SpriteOptions {
   std::optional<std::string> palette;  // a palette file of any format, for colour PNGs
   bool nearest = false;                // let inexact colours take their nearest entry
-  std::optional<int> transparent;      // the attribute of fully transparent pixels
+  std::optional<int> transparent;      // the attribute of pixels that are not opaque
+  std::optional<int> alphaThreshold;   // opaque from this alpha up, transparent below
   std::optional<CellRectangle> selection;
 };
 
@@ -35,15 +31,38 @@ struct PngOptions {
   std::optional<int> transparent;  // the attribute marked transparent
 };
 
-enum class BasicDialect { qb64, freebasic };
+// The palette of a palette file of any format (`format`, else the one its name
+// gives), or the VGA default without a file.
+Palette paletteFrom(const std::optional<std::string>& path, std::optional<PaletteFormat> format = std::nullopt);
+// The sprite of an input: a PNG, SPR or merge file.
+SpriteInput spriteFrom(const std::string& path, const ColourMatching& matching);
+
+// The editor's two sprite files.
+enum class SpriteFile { spr, merge };
 
 void convertToPng(const std::string& in, const std::string& out, const PngOptions& options);
 void convertToSpr(const std::string& in, const std::string& out, const SpriteOptions& options);
 void convertToMerge(const std::string& in, const std::string& out, const SpriteOptions& options);
 void convertPalette(const std::string& in, const std::string& out, std::optional<PaletteFormat> from,
                     std::optional<PaletteFormat> to);
-void writeBasicProgram(const std::string& in, const std::string& out, BasicDialect dialect,
-                       const std::optional<std::string>& palette);
 // What `info` prints: the format, the size, the attributes used, and for a merge
 // file whether its count agrees with its header.
 std::string describeSprite(const std::string& in, const std::optional<std::string>& palette);
+
+// A sprite sheet cut into tiles of tileWidth x tileHeight cells, left to right and
+// then top to bottom, one file each into the directory `directory`; each tile's
+// file is the one convertToSpr or convertToMerge writes with the tile's selection.
+struct SheetOptions {
+  SpriteOptions sprite;  // its selection is not used
+  int tileWidth = 0, tileHeight = 0;
+  SpriteFile format = SpriteFile::spr;
+};
+// The tiles' names: 8.3, as the editor stores and F3 types them. The IN's base name
+// in capitals (letters, digits, _ and - only), cut to leave room for the tile's
+// number, then the number from 1 in reading order, zero-padded to the digits of
+// `count`, so that the names sort in that order; then ".SPR" or ".BAS".
+std::string sheetTileName(const std::string& in, int number, int count, SpriteFile format);
+// Cuts the sheet; `written` is told each file once it is complete, so that a
+// failure part of the way can say which tiles were written.
+void cutSheet(const std::string& in, const std::string& directory, const SheetOptions& options,
+              const std::function<void(const std::string& path)>& written);

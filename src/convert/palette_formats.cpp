@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "convert/text_helpers.h"
 #include "platform/files/number_input.h"
+#include "platform/text/ascii_text.h"
 
 namespace {
 
@@ -16,12 +18,7 @@ constexpr int entries = 256;
 constexpr std::size_t dacBytes = 3 * entries;
 constexpr std::uint8_t highestLevel = 63;
 
-struct FormatName {
-  PaletteFormat format;
-  std::string_view word;       // --from / --to
-  std::string_view extension;  // lower case, with the point; empty: none
-};
-constexpr std::array<FormatName, 6> formatNames{{
+constexpr std::array<PaletteFormatName, 6> formatNames{{
     {PaletteFormat::editor, "palette", ""},
     {PaletteFormat::gimp, "gpl", ".gpl"},
     {PaletteFormat::jasc, "pal", ".pal"},
@@ -30,27 +27,16 @@ constexpr std::array<FormatName, 6> formatNames{{
     {PaletteFormat::dac, "dac", ".dac"},
 }};
 
-std::string lowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  return lower;
-}
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && (isBlank(text.back()) || text.back() == '\r')) text.remove_suffix(1);
-  return text;
-}
-
-// The lines of a text file (LF or CR LF ends), numbered from 1.
+// The lines of a text file (LF or CR LF ends), numbered from 1, each without the
+// carriage returns and blanks at its end.
 std::vector<std::string_view> linesOf(std::span<const std::uint8_t> bytes) {
-  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  std::string_view text = textOf(bytes);
   std::vector<std::string_view> lines;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
-    lines.push_back(text.substr(0, end));
+    std::string_view line = text.substr(0, end);
+    while (!line.empty() && (isBlank(line.back()) || line.back() == '\r')) line.remove_suffix(1);
+    lines.push_back(line);
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
   }
@@ -251,7 +237,7 @@ PaletteFormat paletteFormatOfName(std::string_view name) {
   const std::size_t point = base.rfind('.');
   if (point == std::string_view::npos) return PaletteFormat::editor;
   const std::string extension = lowerAscii(base.substr(point));
-  for (const FormatName& f : formatNames) {
+  for (const PaletteFormatName& f : formatNames) {
     if (!f.extension.empty() && f.extension == extension) return f.format;
   }
   return PaletteFormat::editor;
@@ -259,21 +245,20 @@ PaletteFormat paletteFormatOfName(std::string_view name) {
 
 std::optional<PaletteFormat> paletteFormatOfWord(std::string_view word) {
   const std::string lower = lowerAscii(word);
-  for (const FormatName& f : formatNames) {
+  for (const PaletteFormatName& f : formatNames) {
     if (f.word == lower) return f.format;
   }
   return std::nullopt;
 }
 
-std::string_view paletteFormatName(PaletteFormat format) {
-  switch (format) {
-    case PaletteFormat::editor: return "the editor's PALETTE file";
-    case PaletteFormat::gimp: return "GIMP palette";
-    case PaletteFormat::jasc: return "JASC-PAL palette";
-    case PaletteFormat::hex: return "hex palette";
-    case PaletteFormat::dac: return "VGA DAC dump";
+std::span<const PaletteFormatName> paletteFormatNames() { return formatNames; }
+
+std::vector<std::size_t> changedEntries(const Palette& colours) {
+  std::vector<std::size_t> changed;
+  for (std::size_t a = 0; a < colours.size(); ++a) {
+    if (colours[a] != defaultPalette()[a]) changed.push_back(a);
   }
-  return "";
+  return changed;
 }
 
 std::uint8_t sixBitLevel(std::uint8_t level) { return static_cast<std::uint8_t>((level * 63u + 127) / 255); }
@@ -293,8 +278,7 @@ std::string paletteText(const Palette& colours, PaletteFormat format) {
   std::string text;
   switch (format) {
     case PaletteFormat::editor:
-      for (std::size_t a = 0; a < colours.size(); ++a) {
-        if (colours[a] == defaultPalette()[a]) continue;
+      for (std::size_t a : changedEntries(colours)) {
         text += std::to_string(a) + " " + std::to_string(encodeColour(colours[a])) + "\r\n";
       }
       break;

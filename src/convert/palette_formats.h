@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/sprite_cells.h"
 #include "platform/display/display.h"
@@ -19,12 +20,20 @@ enum class PaletteFormat {
   dac,     // .vga / .dac: the raw 768-byte VGA DAC dump, 6-bit levels
 };
 
+// Each format's names: the --from/--to word (palette, gpl, pal, hex, vga, dac) and
+// the extension of its files (lower case, with the point; the editor's has none).
+struct PaletteFormatName {
+  PaletteFormat format;
+  std::string_view word;
+  std::string_view extension;
+};
+std::span<const PaletteFormatName> paletteFormatNames();
+
 // The format a file name's extension names: .gpl, .pal, .hex, .vga or .dac;
 // any other name (PALETTE has none) is the editor's format.
 PaletteFormat paletteFormatOfName(std::string_view name);
-// The format of a --from/--to word: palette, gpl, pal, hex, vga, dac.
+// The format of a --from/--to word.
 std::optional<PaletteFormat> paletteFormatOfWord(std::string_view word);
-std::string_view paletteFormatName(PaletteFormat format);
 
 // An 8-bit level as a 6-bit one: the nearest inverse of eightBitLevel (display.h),
 // so that every 6-bit level comes back as itself.
@@ -33,6 +42,10 @@ std::uint8_t sixBitLevel(std::uint8_t level);
 // The palette that a file's bytes give: entries a file does not give keep the VGA
 // default. Throws FormatError (with the line, for text) for anything else.
 Palette readPalette(std::span<const std::uint8_t> bytes, PaletteFormat format);
+
+// The attributes whose entries differ from the VGA default, in order: what the
+// editor's PALETTE file and a BASIC program's PALETTE statements set.
+std::vector<std::size_t> changedEntries(const Palette& colours);
 
 // The file's bytes for `colours`. The editor's format lists only the entries that
 // differ from the VGA default.

@@ -21,6 +21,9 @@ struct PngPicture {
   std::vector<std::uint8_t> indices;  // indexed: one per pixel, row by row
   std::vector<Rgba> colourMap;        // indexed: the file's palette, with tRNS as alpha
   std::vector<Rgba> pixels;           // otherwise: one per pixel, row by row
+  // How many bytes of the file's pixel chunks libpng was given: the reading stops
+  // as soon as the last row is complete, whatever follows it.
+  std::size_t bytesDecoded = 0;
 };
 
 // The largest picture read or written, each way: far more than a sprite (the
@@ -29,6 +32,9 @@ struct PngPicture {
 constexpr int largestPngSide = 2048;
 
 // Reads a PNG file's bytes; FormatError with libpng's message for a bad file.
+// Levels count as the bytes give them (no gamma, no colour profile; 16-bit levels
+// scaled to 8 bits). The image data is inflated only as far as the rows need, so a
+// small picture whose data would inflate to gigabytes costs no more than its rows.
 PngPicture readPng(std::span<const std::uint8_t> bytes);
 
 // True when the bytes start with the PNG signature.

@@ -8,13 +8,10 @@
 #include <utility>
 
 #include "convert/palette_formats.h"
+#include "convert/text_helpers.h"
 #include "files/spr_file.h"
 
 namespace {
-
-std::string_view textOf(std::span<const std::uint8_t> bytes) {
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
 
 bool exactSprSize(std::span<const std::uint8_t> bytes) {
   return bytes.size() >= 3 && bytes.size() == 2 + static_cast<std::size_t>(bytes[0]) * bytes[1];
@@ -29,11 +26,26 @@ long squaredDistance(const Rgba& a, const Rgba& b) {
   return sum;
 }
 
-// The attribute of one colour pixel; `exact` false when only the nearest fits.
-std::uint8_t attributeOf(const Rgba& pixel, const std::array<Rgba, 256>& entries, const ColourMatching& matching,
-                         bool& exact) {
-  exact = true;
-  if (pixel[3] == 0 && matching.transparent) return static_cast<std::uint8_t>(*matching.transparent);
+// How one colour pixel is taken: its attribute, and whether a rule took it so.
+struct Match {
+  enum Kind { exact, inexact, transparentInexact, halfTransparent };
+  std::uint8_t attribute = 0;
+  Kind kind = exact;
+};
+
+enum class Opacity { opaque, transparent, half };
+
+Opacity opacityOf(std::uint8_t alpha, const ColourMatching& matching) {
+  if (matching.alphaThreshold) return alpha >= *matching.alphaThreshold ? Opacity::opaque : Opacity::transparent;
+  if (alpha == 255) return Opacity::opaque;
+  return alpha == 0 ? Opacity::transparent : Opacity::half;
+}
+
+Match matchOf(const Rgba& pixel, const std::array<Rgba, 256>& entries, const ColourMatching& matching) {
+  const Opacity opacity = opacityOf(pixel[3], matching);
+  if (opacity != Opacity::opaque && matching.transparent) {
+    return {static_cast<std::uint8_t>(*matching.transparent), Match::exact};
+  }
   std::size_t best = 0;
   long bestDistance = std::numeric_limits<long>::max();
   for (std::size_t a = 0; a < entries.size(); ++a) {
@@ -44,8 +56,10 @@ std::uint8_t attributeOf(const Rgba& pixel, const std::array<Rgba, 256>& entries
       if (d == 0) break;
     }
   }
-  exact = bestDistance == 0;
-  return static_cast<std::uint8_t>(best);
+  const auto attribute = static_cast<std::uint8_t>(best);
+  if (opacity == Opacity::half) return {attribute, Match::halfTransparent};
+  if (bestDistance == 0) return {attribute, Match::exact};
+  return {attribute, opacity == Opacity::transparent ? Match::transparentInexact : Match::inexact};
 }
 
 SpriteInput spriteOfPng(std::span<const std::uint8_t> bytes, const ColourMatching& matching) {
@@ -62,19 +76,20 @@ SpriteInput spriteOfPng(std::span<const std::uint8_t> bytes, const ColourMatchin
       entries[a] = {eightBitLevel(e.red), eightBitLevel(e.green), eightBitLevel(e.blue), 255};
     }
     // Each colour is matched once: a picture holds few of them.
-    std::unordered_map<std::uint32_t, std::pair<std::uint8_t, bool>> matched;
+    std::unordered_map<std::uint32_t, Match> matched;
     for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
       const Rgba& pixel = picture.pixels[i];
       const std::uint32_t key = static_cast<std::uint32_t>(pixel[0]) | static_cast<std::uint32_t>(pixel[1]) << 8 |
                                 static_cast<std::uint32_t>(pixel[2]) << 16 | static_cast<std::uint32_t>(pixel[3]) << 24;
       auto found = matched.find(key);
-      if (found == matched.end()) {
-        bool exact = true;
-        const std::uint8_t attribute = attributeOf(pixel, entries, matching, exact);
-        found = matched.emplace(key, std::pair{attribute, exact}).first;
+      if (found == matched.end()) found = matched.emplace(key, matchOf(pixel, entries, matching)).first;
+      input.sprite.cells[i] = found->second.attribute;
+      switch (found->second.kind) {
+        case Match::exact: break;
+        case Match::inexact: ++input.inexactPixels; break;
+        case Match::transparentInexact: ++input.transparentInexactPixels; break;
+        case Match::halfTransparent: ++input.halfTransparentPixels; break;
       }
-      input.sprite.cells[i] = found->second.first;
-      if (!found->second.second) ++input.inexactPixels;
     }
   }
   input.png = std::move(picture);
@@ -90,6 +105,27 @@ std::string_view spriteFormatName(SpriteFormat format) {
     case SpriteFormat::merge: return "BASIC merge file";
   }
   return "";
+}
+
+std::vector<std::string> untakenPixels(const SpriteInput& input, bool nearest) {
+  std::vector<std::string> texts;
+  const auto count = [](long n, std::string_view one, std::string_view many) {
+    return countText(n, "pixel") + " " + std::string(n == 1 ? one : many);
+  };
+  if (input.inexactPixels > 0 && !nearest) {
+    texts.push_back(count(input.inexactPixels, "matches", "match") +
+                    " no palette colour exactly (--nearest takes the nearest)");
+  }
+  if (input.transparentInexactPixels > 0 && !nearest) {
+    texts.push_back(count(input.transparentInexactPixels, "is", "are") +
+                    " transparent in no palette colour (--transparent A gives transparent pixels attribute A)");
+  }
+  if (input.halfTransparentPixels > 0) {
+    texts.push_back(count(input.halfTransparentPixels, "is", "are") +
+                    " half-transparent (--transparent A takes them as attribute A; --alpha-threshold T counts alpha "
+                    "T and above as opaque)");
+  }
+  return texts;
 }
 
 SpriteInput readSprite(std::span<const std::uint8_t> bytes, const ColourMatching& matching) {

@@ -9,6 +9,7 @@
 
 #include "files/merge_file.h"
 #include "platform/display/image_block.h"
+#include "platform/text/ascii_text.h"
 
 namespace {
 
@@ -19,16 +20,8 @@ struct Value {
   int line;
 };
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // True when `text` starts with `keyword` in any case.
 bool startsWithKeyword(std::string_view text, std::string_view keyword) {
@@ -134,8 +127,6 @@ std::vector<Value> dataValues(std::string_view text) {
   });
   return values;
 }
-
-std::string sizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
 
 }  // namespace
 

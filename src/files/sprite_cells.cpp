@@ -1,4 +1,4 @@
-// The image block of a sprite's cells.
+// The image block of a sprite's cells, and the text of a size.
 #include "files/sprite_cells.h"
 
 #include <algorithm>
@@ -12,3 +12,5 @@ std::vector<std::uint8_t> imageBlockOf(const SpriteCells& sprite) {
   std::copy(sprite.cells.begin(), sprite.cells.end(), block.begin() + ImageBlockHeader::size);
   return block;
 }
+
+std::string sizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }

@@ -29,6 +29,9 @@ struct SpriteCells {
 // numbers, then one byte per cell, row by row.
 std::vector<std::uint8_t> imageBlockOf(const SpriteCells& sprite);
 
+// A size as messages give it: "16 x 8".
+std::string sizeText(int width, int height);
+
 // What is wrong with a file that is read: the message, and the line of a text
 // file it concerns (0: none).
 struct FormatError {

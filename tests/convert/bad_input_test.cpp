@@ -7,6 +7,7 @@
 #include <cstring>
 #include <span>
 
+#include "convert/basic_program.h"
 #include "convert/png_codec.h"
 #include "convert_fixture.h"
 #include "platform/files/files.h"
@@ -63,7 +64,7 @@ TEST_F(BadInputTest, EachBadInputHasItsMessage) {
     convertToSpr(in, out, options);
   };
   const auto basic = [](const std::string& in, const std::string& out) {
-    writeBasicProgram(in, out, BasicDialect::qb64, std::nullopt);
+    writeBasicProgram({in}, out, BasicDialect::qb64, std::nullopt);
   };
   const std::string twoByTwo = std::string("\x02\x02\x01\x03\x02\x04", 6);
   const std::string wide = std::string("\x21\x01", 2) + std::string(33, '\x05');
@@ -89,6 +90,15 @@ TEST_F(BadInputTest, EachBadInputHasItsMessage) {
        spr, 0, "not a readable PNG file: a chunk runs past the end of the file"},
       {"an RGB PNG with colours off the palette", rgbPng({{0, 0, 0, 255}, {1, 2, 3, 255}, {1, 2, 3, 255}, {0, 0, 170, 255}}), spr, 0,
        "2 pixels match no palette colour exactly (--nearest takes the nearest)"},
+      {"a transparent pixel of no palette colour", rgbPng({{0, 0, 0, 255}, {9, 9, 9, 0}}), spr, 0,
+       "1 pixel is transparent in no palette colour (--transparent A gives transparent pixels attribute A)"},
+      {"half-transparent pixels", rgbPng({{0, 0, 0, 128}, {0, 0, 170, 1}, {0, 0, 0, 255}}), merge, 0,
+       "2 pixels are half-transparent (--transparent A takes them as attribute A; --alpha-threshold T counts "
+       "alpha T and above as opaque)"},
+      {"one pixel of each kind", rgbPng({{1, 2, 3, 255}, {9, 9, 9, 0}, {0, 0, 0, 254}}), spr, 0,
+       "1 pixel matches no palette colour exactly (--nearest takes the nearest); 1 pixel is transparent in no "
+       "palette colour (--transparent A gives transparent pixels attribute A); 1 pixel is half-transparent "
+       "(--transparent A takes them as attribute A; --alpha-threshold T counts alpha T and above as opaque)"},
       {"a colour PNG to png", rgbPng({{0, 0, 0, 255}}), png, 0,
        "already a colour PNG; the png subcommand takes an SPR, merge or indexed PNG file"},
       {"a selection outside the sprite", twoByTwo, selection, 0,
@@ -178,10 +188,40 @@ TEST_F(BadInputTest, ColourPngsMapToTheNearestEntryOnlyWhenAsked) {
   options.palette = path("pal.hex");
   write("in.png", rgbPng({{4, 4, 4, 255}, {0, 0, 0, 255}, {1, 2, 3, 255}}));
   EXPECT_EQ(failureOf([&] { convertToSpr(path("in.png"), path("out.spr"), options); }),
-            path("in.png") + ": 1 pixels match no palette colour exactly (--nearest takes the nearest)");
+            path("in.png") + ": 1 pixel matches no palette colour exactly (--nearest takes the nearest)");
   options.nearest = true;
   convertToSpr(path("in.png"), path("out.spr"), options);
   EXPECT_EQ(read("out.spr"), std::string("\x03\x01\x00\x10\x00", 5));
+}
+
+TEST_F(BadInputTest, PixelsThatAreNotOpaqueAreTakenByTransparentOrByTheAlphaThreshold) {
+  // Alpha 255, 128, 1 and 0, in VGA blue (attribute 1) but for the last, white (15).
+  write("in.png", rgbPng({{0, 0, 170, 255}, {0, 0, 170, 128}, {0, 0, 170, 1}, {255, 255, 255, 0}}));
+  struct Taken {
+    const char* name;
+    std::optional<int> transparent, threshold;
+    std::string cells;
+  };
+  const std::vector<Taken> cases = {
+      {"--transparent takes every pixel that is not opaque", 9, std::nullopt, "\x01\x09\x09\x09"},
+      {"a threshold of 128: the others by their colour", std::nullopt, 128, "\x01\x01\x01\x0f"},
+      {"a threshold of 128 and --transparent", 9, 128, "\x01\x01\x09\x09"},
+      {"a threshold of 0: every pixel opaque", 9, 0, "\x01\x01\x01\x0f"},
+  };
+  for (const Taken& c : cases) {
+    SCOPED_TRACE(c.name);
+    SpriteOptions options;
+    options.transparent = c.transparent;
+    options.alphaThreshold = c.threshold;
+    convertToSpr(path("in.png"), path("out.spr"), options);
+    EXPECT_EQ(read("out.spr"), std::string("\x04\x01", 2) + c.cells);
+  }
+  // --nearest alone does not take the half-transparent pixels.
+  SpriteOptions nearest;
+  nearest.nearest = true;
+  EXPECT_EQ(failureOf([&] { convertToSpr(path("in.png"), path("none.spr"), nearest); }),
+            path("in.png") + ": 2 pixels are half-transparent (--transparent A takes them as attribute A; "
+                             "--alpha-threshold T counts alpha T and above as opaque)");
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """varnoke-convert with files that nobody here wrote: PNGs made by ImageMagick, our
 PNGs read back by Python's PIL, a palette written by hand as GIMP writes it, and
-the command line's help, errors and exit statuses.
+the command line's help, version, errors and exit statuses, and standard input and
+output in a pipe.
 
-Usage: foreign_files_test.py PATH/TO/varnoke-convert
+Usage: foreign_files_test.py PATH/TO/varnoke-convert VERSION
 """
 import os
 import subprocess
@@ -14,6 +15,7 @@ import unittest
 from PIL import Image
 
 CONVERTER = None
+VERSION = None
 
 # Entries of the VGA default palette in 8-bit levels, (v * 255 + 31) / 63 of the
 # 6-bit DAC levels: 0 black, 1 blue 0,0,42, 2 green 0,42,0, 4 red 42,0,0, 15 white,
@@ -30,6 +32,11 @@ def run(*args, check=True):
     if check and done.returncode != 0:
         raise AssertionError(f"varnoke-convert {' '.join(args)} failed: {done.stderr}")
     return done
+
+
+def piped(command):
+    """A shell pipeline, failing as a whole when any part fails."""
+    return subprocess.run(["bash", "-c", "set -o pipefail; " + command], capture_output=True)
 
 
 def magick(*args):
@@ -90,7 +97,7 @@ class ForeignFiles(unittest.TestCase):
         refused = run("spr", self.at("off.png"), self.at("out.spr"), check=False)
         self.assertEqual(refused.returncode, 1)
         self.assertEqual(refused.stderr,
-                         f"varnoke-convert: {self.at('off.png')}: 1 pixels match no palette colour exactly "
+                         f"varnoke-convert: {self.at('off.png')}: 1 pixel matches no palette colour exactly "
                          "(--nearest takes the nearest)\n")
         self.assertFalse(os.path.exists(self.at("out.spr")))
         run("spr", self.at("off.png"), self.at("out.spr"), "--nearest")
@@ -154,6 +161,50 @@ class ForeignFiles(unittest.TestCase):
         absent = run("info", self.at("absent.spr"), check=False)
         self.assertEqual(absent.returncode, 1)
         self.assertEqual(absent.stderr, f"varnoke-convert: {self.at('absent.spr')}: No such file or directory\n")
+        self.assertEqual(run("--version").stdout, f"varnoke-convert {VERSION}\n")
+
+    def test_standard_input_and_output_in_a_pipe(self):
+        # Each file through a pipe is byte for byte the file written by name.
+        self.draw_vga_picture(self.at("rgb.png"), "-type", "TrueColor", "-define", "png:color-type=2")
+        with open(self.at("in.hex"), "w") as f:
+            f.write("ff0000\n")
+        run("spr", self.at("rgb.png"), self.at("named.spr"))
+        run("merge", self.at("rgb.png"), self.at("NAMED.BAS"))
+        run("png", self.at("named.spr"), self.at("named.png"), "--scale", "3")
+        run("palette", self.at("in.hex"), self.at("named.gpl"))
+        run("basic", self.at("NAMED.BAS"), self.at("named.bas"))
+        q = lambda name: "'" + self.at(name) + "'"
+        pipes = {
+            "spr": f"convert {q('rgb.png')} PNG24:- | {CONVERTER} spr - - | cmp - {q('named.spr')}",
+            "merge": f"cat {q('rgb.png')} | {CONVERTER} merge - - | cmp - {q('NAMED.BAS')}",
+            "png": f"{CONVERTER} png - - --scale 3 < {q('named.spr')} | cmp - {q('named.png')}",
+            "palette": f"{CONVERTER} palette - - --from hex --to gpl < {q('in.hex')} | cmp - {q('named.gpl')}",
+            "basic": f"{CONVERTER} basic {q('NAMED.BAS')} - | cmp - {q('named.bas')}",
+            "spr from merge": f"{CONVERTER} merge {q('named.spr')} - | {CONVERTER} spr - - | cmp - {q('named.spr')}",
+        }
+        for name, command in pipes.items():
+            with self.subTest(pipe=name):
+                done = piped(command)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertEqual(done.stdout, b"")
+        info = piped(f"{CONVERTER} info - < {q('named.spr')}")
+        self.assertEqual(info.stdout, b"standard input: SPR file, 3 x 2 cells\nattributes used (6): 0 1 2 4 15 40\n")
+        # A refused input writes nothing to standard output; the message names the stream.
+        refused = piped(f"{CONVERTER} spr - - < /dev/null")
+        self.assertEqual(refused.returncode, 1)
+        self.assertEqual(refused.stdout, b"")
+        self.assertEqual(refused.stderr, b"varnoke-convert: standard input: neither a PNG nor a merge file, and not an "
+                                         b"SPR file: an SPR file needs at least its width and height bytes; this has 0\n")
+        # No scratch directory is left behind by the outputs to standard output.
+        self.assertEqual([n for n in os.listdir(self.dir.name) if n.startswith("varnoke-convert-")], [])
+
+    def test_sixteen_bit_levels_count_as_the_bytes_give_them(self):
+        # VGA red, 42 of 63, is 170 in 8 bits and 0xaaaa in 16: with no gamma applied
+        # it is attribute 4 exactly.
+        magick("-size", "2x1", "xc:#aaaa00000000", "-fill", "#00000000aaaa", "-draw", "point 1,0",
+               "-depth", "16", "PNG48:" + self.at("deep.png"))
+        run("spr", self.at("deep.png"), self.at("out.spr"))
+        self.assertEqual(spr_cells(self.at("out.spr")), [[4, 1]])
 
     def test_info_and_basic(self):
         with open(self.at("in.spr"), "wb") as f:
@@ -178,4 +229,5 @@ class ForeignFiles(unittest.TestCase):
 
 if __name__ == "__main__":
     CONVERTER = sys.argv.pop(1)
+    VERSION = sys.argv.pop(1)
     unittest.main(verbosity=1)

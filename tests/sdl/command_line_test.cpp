@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "varnoke/command_line.h"
+#include "varnoke_version.h"
 
 namespace {
 

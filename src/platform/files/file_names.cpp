@@ -13,6 +13,7 @@
 
 #include "platform/code_page/code_page.h"
 #include "platform/files/file_names.h"
+#include "platform/text/ascii_text.h"
 
 namespace {
 
@@ -30,15 +31,6 @@ constexpr std::size_t extensionLength = 3;
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 bool isWildcard(char c) { return c == '*' || c == '?'; }
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-// Upper case for ASCII letters only; bytes of 128 and above pass unchanged.
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string upperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = upperAscii(c);
-  return upper;
-}
 
 bool isDotPart(std::string_view part) { return part == "." || part == ".."; }
 

@@ -585,6 +585,8 @@ bool fileExists(std::string_view name) {
   return resolveFileName(name, resolved) == 0 && resolved.exists;
 }
 
+int openRegularFileForReading(const std::string& path, int& fd) { return openRegular(path, O_RDONLY, fd); }
+
 void closeAllFiles() {
   for (OpenFile& file : fileServices.openFiles) {
     if (!file.used) continue;

@@ -35,6 +35,12 @@ bool fileIsOpen(int number);
 // True when the name finds an entry on disk, of whatever kind; a bad name or a
 // missing directory finds none. Nothing is opened, created or raised.
 bool fileExists(std::string_view name);
+// Opens a host path (not a typed name) for reading the way every file here is
+// opened: only a regular file after following links, without waiting for a writer,
+// never as a controlling terminal. Returns 0 with the descriptor (the caller closes
+// it), or the code: 53 when nothing is there, 75 when it is not a regular file (a
+// directory, a FIFO, a device, a link to nothing) or may not be read.
+int openRegularFileForReading(const std::string& path, int& fd);
 // Closes every open file (ending the program): what was appended goes to the medium,
 // and an unfinished save is dropped, its target keeping its earlier content.
 void closeAllFiles();

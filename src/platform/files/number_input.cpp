@@ -10,6 +10,8 @@
 #include <limits>
 #include <string>
 
+#include "platform/text/ascii_text.h"
+
 namespace {
 
 constexpr int blank = 32;
@@ -23,7 +25,6 @@ bool endsItem(int byte) {
   return byte < 0 || byte == comma || byte == blank || byte == carriageReturn || byte == lineFeed;
 }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 int digitValue(char c) {
   c = upperAscii(c);

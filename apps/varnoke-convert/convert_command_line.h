@@ -1,0 +1,18 @@
+// varnoke-convert's command line: the subcommands and their options, every number
+// checked before it is used, "-" for standard input and output, and several inputs
+// converted into a directory.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// The exit statuses besides 0: an input refused or an output not written, and a
+// command line that asks for nothing the program can do.
+constexpr int convertFailedStatus = 1;
+constexpr int badCommandLineStatus = 2;
+
+// Runs the converter on the arguments after the program's name and returns the exit
+// status. Help, versions and `info` go to `out`, messages to `err`; a file written
+// to standard output ("-") goes to the process's standard output itself, whole.
+int runConverter(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);

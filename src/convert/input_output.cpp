@@ -1,0 +1,244 @@
+// The converter's inputs and outputs: regular files opened by the file services'
+// rule, standard input and output, writes through the file services, and the stop
+// signals that drop a write in progress.
+#include "convert/input_output.h"
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/errors/errors.h"
+#include "platform/files/files.h"
+
+namespace {
+
+constexpr int outputFileNumber = 1;
+// Larger than any sprite or palette file; a bigger input is refused.
+constexpr std::size_t largestInput = 64 << 20;
+constexpr std::string_view tooLarge = "larger than 64 MB, too large for a sprite or palette file";
+constexpr std::array<int, 3> stopSignals = {SIGINT, SIGTERM, SIGHUP};
+
+// The scratch directory of an output to standard output, while it is there: plain
+// storage, for the stop-signal handler to remove.
+struct Scratch {
+  std::array<char, 4096> directory{};
+  std::array<char, 4096> file{};
+  volatile sig_atomic_t inUse = 0;
+};
+Scratch scratch;
+
+// Closes a descriptor when the reader leaves, by any way.
+struct Descriptor {
+  int fd = -1;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// What the error handler throws for a failing file service.
+struct FileServiceFailure {
+  int code;
+};
+
+ErrorAnswer failOnError(int code) { throw FileServiceFailure{code}; }
+
+// The file services as the converter uses them while it writes: names taken as
+// host paths, every error code failing the subcommand. Put back as they were when
+// the writing ends, by any way.
+class OutputServices {
+ public:
+  OutputServices() : hostPathsBefore_(hostPathNames()), handlerBefore_(activeErrorHandler()) {
+    setHostPathNames(true);
+    setErrorHandler(failOnError);
+  }
+  ~OutputServices() {
+    setErrorHandler(handlerBefore_);
+    setHostPathNames(hostPathsBefore_);
+  }
+  OutputServices(const OutputServices&) = delete;
+  OutputServices& operator=(const OutputServices&) = delete;
+
+ private:
+  bool hostPathsBefore_;
+  ErrorHandler handlerBefore_;
+};
+
+std::string codeText(int code) { return std::string(errorMessage(code)) + " (error " + std::to_string(code) + ")"; }
+
+// Why a name that the file services would not open for reading is not read: what
+// is there instead, in words that say what to give.
+std::string unreadableReason(const std::string& path, int code) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    const int error = errno;
+    if (error == ENOENT && ::lstat(path.c_str(), &info) == 0) return "a link to nothing: its target does not exist";
+    return std::strerror(error);
+  }
+  if (S_ISDIR(info.st_mode)) return "a directory, not a file: give the files in it";
+  if (S_ISFIFO(info.st_mode)) return "a pipe (FIFO), which is not read: give a file, or - for standard input";
+  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) {
+    return "a device, which is not read: give a file, or - for standard input";
+  }
+  if (S_ISSOCK(info.st_mode)) return "a socket, which is not read: give a file, or - for standard input";
+  if (::access(path.c_str(), R_OK) != 0) return std::strerror(errno);
+  return codeText(code);
+}
+
+std::vector<std::uint8_t> readToEnd(int fd, const std::string& shown) {
+  std::vector<std::uint8_t> bytes;
+  std::array<std::uint8_t, 1 << 16> block;
+  for (;;) {
+    const ssize_t got = ::read(fd, block.data(), block.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw ConvertFailure{shown, 0, std::strerror(errno)};
+    if (got == 0) return bytes;
+    if (bytes.size() + static_cast<std::size_t>(got) > largestInput) throw ConvertFailure{shown, 0, std::string(tooLarge)};
+    bytes.insert(bytes.end(), block.begin(), block.begin() + got);
+  }
+}
+
+void writeStandardOutput(std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) throw ConvertFailure{shownName(std::string(standardStream), true), 0, std::strerror(errno)};
+    done += static_cast<std::size_t>(put);
+  }
+}
+
+void removeScratch() {
+  ::unlink(scratch.file.data());
+  ::rmdir(scratch.directory.data());
+  scratch.inUse = 0;
+}
+
+// Removes the scratch directory when the output to standard output leaves it, by
+// any way.
+struct ScratchGuard {
+  ~ScratchGuard() { removeScratch(); }
+};
+
+// Copies the text with its terminating NUL; false when it does not fit.
+bool copyInto(std::array<char, 4096>& buffer, const std::string& text) {
+  if (text.size() >= buffer.size()) return false;
+  std::memcpy(buffer.data(), text.c_str(), text.size() + 1);
+  return true;
+}
+
+// The scratch directory is made from its template in place, so that the
+// stop-signal handler sees its name from before it exists.
+void startScratch() {
+  const char* base = std::getenv("TMPDIR");
+  if (base == nullptr || *base == '\0') base = "/tmp";
+  const std::string directory = std::string(base) + "/varnoke-convert-XXXXXX";
+  if (!copyInto(scratch.directory, directory) || !copyInto(scratch.file, directory + "/out")) {
+    throw ConvertFailure{"", 0, "the scratch directory's name (from TMPDIR) is too long"};
+  }
+  scratch.inUse = 1;
+  if (::mkdtemp(scratch.directory.data()) == nullptr) {
+    const int error = errno;
+    scratch.inUse = 0;
+    throw ConvertFailure{"", 0, "no scratch directory in " + std::string(base) + ": " + std::strerror(error)};
+  }
+  copyInto(scratch.file, std::string(scratch.directory.data()) + "/out");
+}
+
+extern "C" void onStopSignal(int signal) {
+  dropUnfinishedSaves();
+  if (scratch.inUse != 0) {
+    ::unlink(scratch.file.data());
+    ::rmdir(scratch.directory.data());
+  }
+  ::_exit(128 + signal);
+}
+
+}  // namespace
+
+std::string failureText(const ConvertFailure& failure) {
+  std::string text = failure.file;
+  if (failure.line > 0) text += ":" + std::to_string(failure.line);
+  return text + ": " + failure.message;
+}
+
+bool isStandardStream(std::string_view name) { return name == standardStream; }
+
+std::string shownName(const std::string& name, bool output) {
+  if (!isStandardStream(name)) return name;
+  return output ? "standard output" : "standard input";
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string baseNameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::size_t point = base.rfind('.');
+  if (point != std::string::npos && point > 0) base.resize(point);
+  return base;
+}
+
+std::vector<std::uint8_t> readInput(const std::string& name) {
+  if (isStandardStream(name)) return readToEnd(STDIN_FILENO, shownName(name, false));
+  Descriptor file;
+  if (const int code = openRegularFileForReading(name, file.fd)) {
+    throw ConvertFailure{name, 0, code == 53 ? std::strerror(ENOENT) : unreadableReason(name, code)};
+  }
+  struct stat info {};
+  if (::fstat(file.fd, &info) == 0 && static_cast<std::uint64_t>(info.st_size) > largestInput) {
+    throw ConvertFailure{name, 0, std::string(tooLarge)};
+  }
+  return readToEnd(file.fd, name);
+}
+
+void writeOutput(const std::string& out, const std::function<void(const std::string& path)>& write) {
+  if (isStandardStream(out)) {
+    std::vector<std::uint8_t> bytes;
+    try {
+      startScratch();
+      const ScratchGuard guard;
+      writeOutput(scratch.file.data(), write);
+      bytes = readInput(scratch.file.data());
+    } catch (ConvertFailure& failure) {
+      failure.file = shownName(out, true);
+      throw;
+    }
+    writeStandardOutput({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    return;
+  }
+  try {
+    const OutputServices services;
+    write(out);
+  } catch (const FileServiceFailure& failure) {
+    abandonOpenFiles();
+    throw ConvertFailure{out, 0, codeText(failure.code)};
+  }
+}
+
+void writeBytes(const std::string& out, std::string_view bytes) {
+  if (isStandardStream(out)) {
+    writeStandardOutput(bytes);
+    return;
+  }
+  writeOutput(out, [&](const std::string& path) {
+    openFile(path, outputFileNumber, FileMode::output);
+    writeText(outputFileNumber, bytes, false);
+    closeFile(outputFileNumber);
+  });
+}
+
+void dropWritesOnStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = onStopSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : stopSignals) sigaddset(&action.sa_mask, signal);
+  for (int signal : stopSignals) ::sigaction(signal, &action, nullptr);
+}
