@@ -26,9 +26,15 @@ class UndoHistory : public HeadlessTest {
   static void fillGrid(int value) {
     for (std::int16_t& cell : editor.spriteGrid.cells) cell = static_cast<std::int16_t>(value);
   }
+  // Every cell, its preview pixel and a pixel of its square.
   static bool gridIs(int value) {
-    for (const std::int16_t cell : editor.spriteGrid.cells) {
-      if (cell != value) return false;
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        if (editor.spriteGrid.at(x, y) != value || pixelAt(195 + x, 1 + y) != value ||
+            pixelAt(6 * x + 1, 6 * y + 1) != value) {
+          return false;
+        }
+      }
     }
     return true;
   }
