@@ -74,12 +74,18 @@ int main(int argc, char** argv) {
     carryOutKey(keys::f6);
   }
 
-  std::vector<double> memsets, setUps, fills, clears, undos;
+  std::vector<double> memsets, setUps, fills;
   for (int i = 0; i < runs; ++i) {
     memsets.push_back(timeNs([&] { memsetPicture(i & 0xff); }));
     setUps.push_back(timeNs([] { setUpEditScreen(); }));
     editor.drawAttribute = static_cast<std::int16_t>(1 + i % 200);
     fills.push_back(timeNs([] { carryOutKey(keys::f6); }));
+  }
+  // F5 clears the grid that F6 filled, and Ctrl+Z brings it back: every cell each
+  // time. A loop of its own, so that these steps' reads and writes of the history do
+  // not come between the timings above.
+  std::vector<double> clears, undos;
+  for (int i = 0; i < runs; ++i) {
     clears.push_back(timeNs([] { carryOutKey(keys::f5); }));
     undos.push_back(timeNs([] { carryOutKey(keys::ctrlZ); }));
   }

@@ -6,13 +6,15 @@ complete edit-screen frame presented, resident memory after start-up, CPU while 
 at the edit screen (10 s), CPU while left Shift is held and Right repeats (5 s), and
 the time from a key going down to the last present that the key causes (its whole
 answer on the screen), for a plain arrow, Right with left Shift held (drawing a
-line), Ctrl+Right and F6. Keys go down through XTest from this process, so the time
+line), Ctrl+Right, F6, F5, Ctrl+Z undoing that F5, and Ctrl+Z undoing one plotted
+cell. Keys go down through XTest from this process, so the time
 just before each one is known exactly; the presents come from the program's own
 latency records (VARNOKE_LATENCY_LOG), on the same monotonic clock.
 The bare SDL2 program (bench/bare_sdl) gives the same figures for one present
 through the window surface and through SDL's accelerated renderer. On the headless
-host: one edit-screen set-up and one F6 against a memset of the picture, measured
-side by side in one run (bench/varnoke_bench), medians over several runs.
+host: one edit-screen set-up and one F6 against a memset of the picture, and one
+Ctrl+Z undoing an F5 against that F5, measured side by side in one run
+(bench/varnoke_bench), medians over several runs.
 
 Usage: window_bench.py BUILD_DIR [RUNS]
 """
@@ -236,29 +238,41 @@ def shift_and_repeat(presses, end):
 
 def single_keys(presses):
     """Each timed key SINGLE_KEYS times, SINGLE_KEY_GAP_S apart: plain arrows (Right
-    and Left in turn), Ctrl+Right, and F6 after an untimed Ctrl+Right (so that each F6
-    fills with a new attribute)."""
+    and Left in turn), Ctrl+Right, F6 after an untimed Ctrl+Right (so that each F6
+    fills with a new attribute), F5 with the Ctrl+Z that undoes it (the filled grid
+    cleared and brought back), and Ctrl+Z undoing a cell that an untimed Space plotted
+    on the cleared grid."""
     presses.press(None, "Home")
     time.sleep(SINGLE_KEY_GAP_S)
     for k in range(SINGLE_KEYS):
         presses.press("arrow", "Right" if k % 2 == 0 else "Left")
         time.sleep(SINGLE_KEY_GAP_S)
 
-    def ctrl_right(label):
+    def with_ctrl(label, name):
         presses.down(None, "Control_L")
         time.sleep(MODIFIER_LEAD_S)
-        presses.press(label, "Right")
+        presses.press(label, name)
         time.sleep(SINGLE_KEY_GAP_S)
         presses.mark()
         presses.up("Control_L")
         time.sleep(MODIFIER_LEAD_S)
 
     for _ in range(SINGLE_KEYS):
-        ctrl_right("ctrl_right")
+        with_ctrl("ctrl_right", "Right")
     for _ in range(SINGLE_KEYS):
-        ctrl_right(None)
+        with_ctrl(None, "Right")
         presses.press("f6", "F6")
         time.sleep(SINGLE_KEY_GAP_S)
+    for _ in range(SINGLE_KEYS):
+        presses.press("f5", "F5")
+        time.sleep(SINGLE_KEY_GAP_S)
+        with_ctrl("undo_f5", "z")
+    presses.press(None, "F5")
+    time.sleep(SINGLE_KEY_GAP_S)
+    for _ in range(SINGLE_KEYS):
+        presses.press(None, "space")
+        time.sleep(SINGLE_KEY_GAP_S)
+        with_ctrl("undo_cell", "z")
 
 
 def run_varnoke(binary, env, xtest):
@@ -302,8 +316,10 @@ def run_varnoke(binary, env, xtest):
             figures[f"{label}_taken_median_ms"] = statistics.median(v[2] for v in values)
             figures[f"{label}_present_median_ms"] = statistics.median(v[3] for v in values)
             figures[f"{label}_count"] = len(values)
-        if "shift_median_ms" in figures and "arrow_median_ms" in figures:
-            figures["shift_to_arrow"] = figures["shift_median_ms"] / figures["arrow_median_ms"]
+        for ratio, key, base in (("shift_to_arrow", "shift", "arrow"), ("undo_cell_to_arrow", "undo_cell", "arrow"),
+                                 ("undo_f5_to_f5", "undo_f5", "f5")):
+            if f"{key}_median_ms" in figures and f"{base}_median_ms" in figures:
+                figures[ratio] = figures[f"{key}_median_ms"] / figures[f"{base}_median_ms"]
     shutil.rmtree(work, ignore_errors=True)
     return figures
 
@@ -356,15 +372,17 @@ def run_bare(binary, env, xtest, args, measure_idle, measure_keys):
 # --- The headless ratios -------------------------------------------------------------------
 
 def run_headless(binary, runs):
-    setups, fills = [], []
+    setups, fills, undos = [], [], []
     for _ in range(runs):
         out = subprocess.run([binary], capture_output=True, text=True).stdout
         s = re.search(r"set-up / memset:\s*([0-9.]+)", out)
         f = re.search(r"F6 / memset:\s*([0-9.]+)", out)
-        if s and f:
+        u = re.search(r"undo F5 / F5:\s*([0-9.]+)", out)
+        if s and f and u:
             setups.append(float(s.group(1)))
             fills.append(float(f.group(1)))
-    return setups, fills
+            undos.append(float(u.group(1)))
+    return setups, fills, undos
 
 
 # --- The table -------------------------------------------------------------------------------
@@ -389,7 +407,7 @@ def main():
     varnoke = os.path.join(build, "varnoke")
     bare = os.path.join(build, "bench", "bare_sdl")
 
-    setups, fills = run_headless(os.path.join(build, "bench", "varnoke_bench"), runs)
+    setups, fills, undos = run_headless(os.path.join(build, "bench", "varnoke_bench"), runs)
 
     xvfb, display = start_xvfb()
     env = {k: v for k, v in os.environ.items() if not k.startswith("SDL_")}
@@ -442,6 +460,14 @@ def main():
     row("F6: key down to last present done, median (ms)", med(ours, "f6_median_ms"), nan, "")
     row("F6: key down to last present done, worst (ms)", worst(ours, "f6_worst_ms"), nan, "")
     row("  the present's own time, median (ms)", med(ours, "f6_present_median_ms"), nan, "")
+    row("F5: key down to last present done, median (ms)", med(ours, "f5_median_ms"), nan, "")
+    row("Ctrl+Z after F5: key down to last present done, median (ms)", med(ours, "undo_f5_median_ms"), nan, "")
+    row("  / F5's median in the same run", med(ours, "undo_f5_to_f5"), nan, "about 1")
+    row("Ctrl+Z, one cell: key down to last present done, median (ms)",
+        med(ours, "undo_cell_median_ms"), nan, "")
+    row("Ctrl+Z, one cell: key down to last present done, worst (ms)",
+        worst(ours, "undo_cell_worst_ms"), nan, "")
+    row("  / plain arrow's median in the same run", med(ours, "undo_cell_to_arrow"), nan, "<= 1.5")
     row("process start to first complete frame presented (ms)", med(ours, "first_frame_ms"),
         med(bare_surface, "first_frame_ms"), "<= 100", 1)
     row("resident memory after start-up, window surface (MB)", med(ours, "rss_mb"),
@@ -457,9 +483,11 @@ def main():
         statistics.median(setups) if setups else nan, nan, "<= 10")
     row("headless: F6 (1,024 cells) / memset of the picture",
         statistics.median(fills) if fills else nan, nan, "<= 5")
+    row("headless: Ctrl+Z after F5 / F5", statistics.median(undos) if undos else nan, nan, "about 1")
     print()
     print("worst: of all runs; presses answered, median per run: " +
-          ", ".join(f"{label} {med(ours, label + '_count'):.0f}" for label in ("arrow", "shift", "ctrl_right", "f6")))
+          ", ".join(f"{label} {med(ours, label + '_count'):.0f}" for label in ("arrow", "shift", "ctrl_right", "f6", "f5", "undo_f5",
+                                                                        "undo_cell")))
 
 
 if __name__ == "__main__":
