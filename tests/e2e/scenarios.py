@@ -632,30 +632,24 @@ def scenario_undo(session):
     p.expect_still(screen.picture(), "a line of four cells in attribute 3")
     cleared = [[0] * 32 for _ in range(32)]
     line = [column[:] for column in screen.grid]
-    screen.grid = cleared
-    screen.cursor = (0, 0)
-    screen.settle()
-    press(p, screen, "F5 clears the sprite", "F5")
+    plotted = [[3 if (x, y) == (0, 0) else 0 for y in range(32)] for x in range(32)]
+
+    def press_to(key, grid, cursor, what):
+        """Presses `key`, which must leave `grid` and the cursor at `cursor`."""
+        screen.grid = grid
+        screen.cursor = cursor
+        screen.settle()
+        press(p, screen, what, key)
+
+    press_to("F5", cleared, (0, 0), "F5 clears the sprite")
 
     session.step = "Ctrl+Z undoes F5, then the line; the cursor goes back each time"
-    screen.grid = line
-    screen.cursor = (3, 0)
-    screen.settle()
-    press(p, screen, "the line back, the cursor where it stood before F5", "ctrl+z")
-    screen.grid = [[3 if (x, y) == (0, 0) else 0 for y in range(32)] for x in range(32)]
-    screen.cursor = (0, 0)
-    screen.settle()
-    press(p, screen, "the plotted cell alone, the cursor where Shift went down", "ctrl+z")
+    press_to("ctrl+z", line, (3, 0), "the line back, the cursor where it stood before F5")
+    press_to("ctrl+z", plotted, (0, 0), "the plotted cell alone, the cursor where Shift went down")
 
     session.step = "Ctrl+Y redoes the line, then F5; a third has nothing to redo"
-    screen.grid = line
-    screen.cursor = (3, 0)
-    screen.settle()
-    press(p, screen, "the line again, the cursor at its end", "ctrl+y")
-    screen.grid = cleared
-    screen.cursor = (0, 0)
-    screen.settle()
-    press(p, screen, "cleared again", "ctrl+y")
+    press_to("ctrl+y", line, (3, 0), "the line again, the cursor at its end")
+    press_to("ctrl+y", cleared, (0, 0), "cleared again")
     p.key("ctrl+y")
     p.expect_still(screen.picture(), "nothing more to redo")
 
