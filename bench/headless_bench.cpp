@@ -2,8 +2,11 @@
 //
 // Prints, as ratios measured side by side in one run, one full edit-screen set-up
 // and one F6 (all 1,024 cells redrawn) against a memset of the 64,000-byte
-// picture. Medians of many interleaved runs, on one processor (the one it starts on),
-// so that a move to another processor's cold caches does not land in one of them.
+// picture, and one Ctrl+Z undoing an F5 (all 1,024 cells written back and redrawn)
+// against that F5. Medians of many interleaved runs, on one processor (the one it
+// starts on), so that a move to another processor's cold caches does not land in one
+// of them. The undo history's ring is written through once before: the first time
+// each of its pages is written costs the system's page fault, once in a run.
 #include <sched.h>
 
 #include <algorithm>
@@ -21,6 +24,7 @@
 #include "shell/startup.h"
 #include "sprite/edit_screen.h"
 #include "sprite/editor_state.h"
+#include "sprite/undo_history.h"
 
 namespace {
 
@@ -62,6 +66,14 @@ int main(int argc, char** argv) {
   setGraphicsMode();
   setUpEditScreen();
 
+  // Steps of every cell (F6 after F6 in a new attribute) until the next would drop the
+  // oldest.
+  for (int i = 0; undoHistoryBytes() + undoBytesPerStep + gridSize * gridSize * undoBytesPerCell <= undoHistoryBound;
+       ++i) {
+    editor.drawAttribute = static_cast<std::int16_t>(1 + i % 200);
+    carryOutKey(keys::f6);
+  }
+
   std::vector<double> memsets, setUps, fills;
   for (int i = 0; i < runs; ++i) {
     memsets.push_back(timeNs([&] { memsetPicture(i & 0xff); }));
@@ -69,10 +81,20 @@ int main(int argc, char** argv) {
     editor.drawAttribute = static_cast<std::int16_t>(1 + i % 200);
     fills.push_back(timeNs([] { carryOutKey(keys::f6); }));
   }
+  // F5 clears the grid that F6 filled, and Ctrl+Z brings it back: every cell each
+  // time. A loop of its own, so that these steps' reads and writes of the history do
+  // not come between the timings above.
+  std::vector<double> clears, undos;
+  for (int i = 0; i < runs; ++i) {
+    clears.push_back(timeNs([] { carryOutKey(keys::f5); }));
+    undos.push_back(timeNs([] { carryOutKey(keys::ctrlZ); }));
+  }
   const double m = median(memsets), s = median(setUps), f = median(fills);
-  std::printf("headless: memset of the picture %.0f ns, set-up %.0f ns, F6 %.0f ns (medians of %d)\n", m, s,
-              f, runs);
+  const double c = median(clears), u = median(undos);
+  std::printf("headless: memset of the picture %.0f ns, set-up %.0f ns, F6 %.0f ns, F5 %.0f ns, "
+              "Ctrl+Z after F5 %.0f ns (medians of %d)\n", m, s, f, c, u, runs);
   std::printf("set-up / memset: %.2f (target <= 10)\n", s / m);
   std::printf("F6 / memset:     %.2f (target <= 5)\n", f / m);
+  std::printf("undo F5 / F5:    %.2f (target about 1)\n", u / c);
   return 0;
 }

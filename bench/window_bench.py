@@ -8,7 +8,8 @@ complete edit-screen frame presented, resident memory after start-up, CPU while 
 at the edit screen (10 s), CPU while left Shift is held and Right repeats (5 s), and
 the time from a key going down to the last present that the key causes (its whole
 answer on the screen), for a plain arrow, Right with left Shift held (drawing a
-line), Ctrl+Right and F6. Keys go down through XTest from this process, so the time
+line), Ctrl+Right, F6, F5, Ctrl+Z undoing that F5, and Ctrl+Z undoing one plotted
+cell. Keys go down through XTest from this process, so the time
 just before each one is known exactly; the presents come from the program's own
 latency records (VARNOKE_LATENCY_LOG), on the same monotonic clock.
 The floors are bench/bare_sdl (blocking in SDL_WaitEvent, presenting through the
@@ -20,8 +21,8 @@ without the program. A ratio is varnoke's figure over the floor's in the same ro
 the median over the rounds (a worst: the worst of all rounds over the floor's
 worst). Beside them, once: bare SDL2 through its accelerated renderer, and waiting
 10 ms at a time. On the headless host: one edit-screen set-up and one F6 against a
-memset of the picture, measured side by side in one run (bench/varnoke_bench),
-medians over several runs.
+memset of the picture, and one Ctrl+Z undoing an F5 against that F5, measured side
+by side in one run (bench/varnoke_bench), medians over several runs.
 
 The absolute figures are printed as well, with the date and the load average: they
 move with the machine and its load, the ratios much less.
@@ -249,29 +250,41 @@ def shift_and_repeat(presses, end):
 
 def single_keys(presses):
     """Each timed key SINGLE_KEYS times, SINGLE_KEY_GAP_S apart: plain arrows (Right
-    and Left in turn), Ctrl+Right, and F6 after an untimed Ctrl+Right (so that each F6
-    fills with a new attribute)."""
+    and Left in turn), Ctrl+Right, F6 after an untimed Ctrl+Right (so that each F6
+    fills with a new attribute), F5 with the Ctrl+Z that undoes it (the filled grid
+    cleared and brought back), and Ctrl+Z undoing a cell that an untimed Space plotted
+    on the cleared grid."""
     presses.press(None, "Home")
     time.sleep(SINGLE_KEY_GAP_S)
     for k in range(SINGLE_KEYS):
         presses.press("arrow", "Right" if k % 2 == 0 else "Left")
         time.sleep(SINGLE_KEY_GAP_S)
 
-    def ctrl_right(label):
+    def with_ctrl(label, name):
         presses.down(None, "Control_L")
         time.sleep(MODIFIER_LEAD_S)
-        presses.press(label, "Right")
+        presses.press(label, name)
         time.sleep(SINGLE_KEY_GAP_S)
         presses.mark()
         presses.up("Control_L")
         time.sleep(MODIFIER_LEAD_S)
 
     for _ in range(SINGLE_KEYS):
-        ctrl_right("ctrl_right")
+        with_ctrl("ctrl_right", "Right")
     for _ in range(SINGLE_KEYS):
-        ctrl_right(None)
+        with_ctrl(None, "Right")
         presses.press("f6", "F6")
         time.sleep(SINGLE_KEY_GAP_S)
+    for _ in range(SINGLE_KEYS):
+        presses.press("f5", "F5")
+        time.sleep(SINGLE_KEY_GAP_S)
+        with_ctrl("undo_f5", "z")
+    presses.press(None, "F5")
+    time.sleep(SINGLE_KEY_GAP_S)
+    for _ in range(SINGLE_KEYS):
+        presses.press(None, "space")
+        time.sleep(SINGLE_KEY_GAP_S)
+        with_ctrl("undo_cell", "z")
 
 
 def bare_records(output):
@@ -335,8 +348,10 @@ def run_program(command, window_name, env, xtest, measure_idle=True, measure_key
             figures[f"{label}_taken_median_ms"] = statistics.median(v[2] for v in values)
             figures[f"{label}_present_median_ms"] = statistics.median(v[3] for v in values)
             figures[f"{label}_count"] = len(values)
-        if "shift_median_ms" in figures and "arrow_median_ms" in figures:
-            figures["shift_to_arrow"] = figures["shift_median_ms"] / figures["arrow_median_ms"]
+        for ratio, key, base in (("shift_to_arrow", "shift", "arrow"), ("undo_cell_to_arrow", "undo_cell", "arrow"),
+                                 ("undo_f5_to_f5", "undo_f5", "f5")):
+            if f"{key}_median_ms" in figures and f"{base}_median_ms" in figures:
+                figures[ratio] = figures[f"{key}_median_ms"] / figures[f"{base}_median_ms"]
     return figures
 
 
@@ -351,15 +366,17 @@ def run_varnoke(binary, env, xtest):
 # --- The headless ratios -------------------------------------------------------------------
 
 def run_headless(binary, runs):
-    setups, fills = [], []
+    setups, fills, undos = [], [], []
     for _ in range(runs):
         out = subprocess.run([binary], capture_output=True, text=True).stdout
         s = re.search(r"set-up / memset:\s*([0-9.]+)", out)
         f = re.search(r"F6 / memset:\s*([0-9.]+)", out)
-        if s and f:
+        u = re.search(r"undo F5 / F5:\s*([0-9.]+)", out)
+        if s and f and u:
             setups.append(float(s.group(1)))
             fills.append(float(f.group(1)))
-    return setups, fills
+            undos.append(float(u.group(1)))
+    return setups, fills, undos
 
 
 # --- The table -------------------------------------------------------------------------------
@@ -402,7 +419,7 @@ def main():
     started = datetime.now(timezone.utc)
     load_before = load_average()
 
-    setups, fills = run_headless(os.path.join(build, "bench", "varnoke_bench"), runs)
+    setups, fills, undos = run_headless(os.path.join(build, "bench", "varnoke_bench"), runs)
 
     xvfb, display = start_xvfb()
     env = {k: v for k, v in os.environ.items() if not k.startswith("SDL_")}
@@ -443,8 +460,8 @@ def main():
               f"| {cell(of(ours, key), digits):>8} | {cell(of(sdl, key), digits):>8} | {cell(of(xlib, key), digits):>8} "
               f"| {target:>8} |")
 
-    def note(name, value, digits=2):
-        print(f"| {name:62} | {'':>7} | {'':>7} | {cell(value, digits):>8} | {'':>8} | {'':>8} | {'':>8} |")
+    def note(name, value, target="", digits=2):
+        print(f"| {name:62} | {'':>7} | {'':>7} | {cell(value, digits):>8} | {'':>8} | {'':>8} | {target:>8} |")
 
     row("CPU idle at the edit screen, 10 s (% of one core)", "idle_cpu_pct", "<= 0.1", 3)
     row("CPU, left Shift held and Right repeating, 5 s (%)", "shift_cpu_pct", "<= 2")
@@ -456,12 +473,18 @@ def main():
     row("Shift+Right held: key down to last present done, median (ms)", "shift_median_ms", "<= 2")
     row("Shift+Right held: key down to last present done, worst (ms)", "shift_worst_ms", "", of=worst)
     row("  key down to first present done, median (ms)", "shift_first_median_ms", "")
-    note("  / plain arrow's median in the same run", med(ours, "shift_to_arrow"))
+    note("  / plain arrow's median in the same run", med(ours, "shift_to_arrow"), "<= 3")
     row("Ctrl+Right: key down to last present done, median (ms)", "ctrl_right_median_ms", "")
     row("Ctrl+Right: key down to last present done, worst (ms)", "ctrl_right_worst_ms", "", of=worst)
     row("F6: key down to last present done, median (ms)", "f6_median_ms", "")
     row("F6: key down to last present done, worst (ms)", "f6_worst_ms", "", of=worst)
     row("  the present's own time, median (ms)", "f6_present_median_ms", "")
+    row("F5: key down to last present done, median (ms)", "f5_median_ms", "")
+    row("Ctrl+Z after F5: key down to last present done, median (ms)", "undo_f5_median_ms", "")
+    note("  / F5's median in the same run", med(ours, "undo_f5_to_f5"), "about 1")
+    row("Ctrl+Z, one cell: key down to last present done, median (ms)", "undo_cell_median_ms", "")
+    row("Ctrl+Z, one cell: key down to last present done, worst (ms)", "undo_cell_worst_ms", "", of=worst)
+    note("  / plain arrow's median in the same run", med(ours, "undo_cell_to_arrow"), "<= 1.5")
     row("process start to first complete frame presented (ms)", "first_frame_ms", "<= 100", 1)
     row("resident memory after start-up (MB)", "rss_mb", "<= 25", 1)
     row("  threads", "threads", "", 0, ratios=False)
@@ -478,9 +501,12 @@ def main():
           f"{cell(statistics.median(setups) if setups else nan)} (target <= 10)")
     print(f"headless: F6 (1,024 cells) / memset of the picture:    "
           f"{cell(statistics.median(fills) if fills else nan)} (target <= 5)")
+    print(f"headless: Ctrl+Z after F5 / F5:                      "
+          f"{cell(statistics.median(undos) if undos else nan)} (target about 1)")
     print()
     print("worst: of all rounds; presses answered, median per run (varnoke): " +
-          ", ".join(f"{label} {med(ours, label + '_count'):.0f}" for label in ("arrow", "shift", "ctrl_right", "f6")))
+          ", ".join(f"{label} {med(ours, label + '_count'):.0f}" for label in ("arrow", "shift", "ctrl_right", "f6", "f5",
+                                                                             "undo_f5", "undo_cell")))
 
 
 if __name__ == "__main__":

@@ -13,6 +13,7 @@
 #include "program/program_end.h"
 #include "sprite/edit_screen.h"
 #include "sprite/editor_state.h"
+#include "sprite/undo_history.h"
 
 namespace {
 
@@ -36,8 +37,10 @@ void fillGrid(std::int16_t value) {
 }
 
 // Plots the cell the cursor leaves, moves on by one cell and steps the attribute,
-// so that a run of steps draws a line through successive attributes.
+// so that a run of steps draws a line through successive attributes. The run is one
+// undo step until the wait finds Alt released.
 void altDrawStep(int dx, int dy) {
+  holdUndoStep(StepHold::altRun);
   plot();
   editor.cursorX = static_cast<std::int16_t>(editor.cursorX + dx);
   editor.cursorY = static_cast<std::int16_t>(editor.cursorY + dy);
@@ -59,7 +62,7 @@ struct Binding {
 
 // Searched in this order; the first row whose key matches is carried out, and only
 // when its condition holds.
-const std::array<Binding, 24> bindings{{
+const std::array<Binding, 26> bindings{{
     {keys::right, notRightEdge, [] { ++editor.cursorX; }},
     {keys::left, notLeftEdge, [] { --editor.cursorX; }},
     {keys::up, notTopEdge, [] { --editor.cursorY; }},
@@ -112,6 +115,8 @@ const std::array<Binding, 24> bindings{{
          endProgram();
        }
      }},
+    {keys::ctrlZ, always, [] { undo(); }},
+    {keys::ctrlY, always, [] { redo(); }},
 }};
 
 }  // namespace
@@ -135,18 +140,23 @@ KeyCode waitForKey() {
   while (key.empty()) {
     const ShiftState s = readShiftState();
     // A held shift key ends the wait at once, key or no key, so that every pass
-    // plots or erases the cell under the cursor.
+    // plots or erases the cell under the cursor. What it writes, from the first pass
+    // that finds it held to the first that finds it released, is one undo step.
     if (s & shiftBits::leftShift) {
+      holdUndoStep(StepHold::shiftKey);
       plot();
       return readKey(CloseRequest::asEscape);
     }
     if (s & shiftBits::rightShift) {
+      holdUndoStep(StepHold::shiftKey);
       erase();
       return readKey(CloseRequest::asEscape);
     }
+    releaseUndoStep(StepHold::shiftKey);
     if (!(s & shiftBits::alt)) {
       // ALT released: put back the attribute from before an ALT-drawn run, or
       // remember the current one for the next run.
+      releaseUndoStep(StepHold::altRun);
       if (editor.altDrew) {
         editor.drawAttribute = editor.altSavedAttribute;
         drawColourBar();
@@ -160,10 +170,15 @@ KeyCode waitForKey() {
   return key;
 }
 
+// What a key writes into the grid is one undo step (or part of the step a held key
+// keeps open); a key that writes nothing makes none.
 void carryOutKey(const KeyCode& key) {
   for (const Binding& binding : bindings) {
     if (binding.key == key) {
-      if (binding.actsWhen()) binding.action();
+      if (binding.actsWhen()) {
+        const UndoStep step;
+        binding.action();
+      }
       return;
     }
   }

@@ -18,6 +18,7 @@
 #include "shell/palette_file.h"
 #include "sprite/edit_screen.h"
 #include "sprite/editor_state.h"
+#include "sprite/undo_history.h"
 
 StartUpState startUp;
 
@@ -122,6 +123,7 @@ void resetProgramState() {
   resetSidePanel();
   resetEditorState();
   resetEditScreen();
+  resetUndoHistory();
   resetPaletteFile();
   startUp = {};
 }

@@ -63,22 +63,6 @@ inline void drawCellIn(DrawCellObserver observer, int x, int y, int value) {
   paintCell(x, y, value);
 }
 
-// The loops over every cell go column after column (x outside, y inside).
-
-// Every cell drawn from the grid as it stands. A cell's value is read before the cell
-// above it is drawn, so that the read does not queue behind that drawing's stores.
-void drawEveryCell() {
-  const DrawCellObserver observer = editScreen.drawCellObserver;
-  for (int x = 0; x < gridSize; ++x) {
-    int next = editor.spriteGrid.at(x, 0);
-    for (int y = 0; y < gridSize; ++y) {
-      const int value = next;
-      if (y + 1 < gridSize) next = editor.spriteGrid.at(x, y + 1);
-      drawCellIn(observer, x, y, value);
-    }
-  }
-}
-
 void drawPointerArrow() {
   setPixel(202, 182);
   drawMacro("R4D5R2G4H4R2U5");
@@ -109,6 +93,8 @@ void setDrawCellObserver(DrawCellObserver observer) { editScreen.drawCellObserve
 
 void drawCell(int x, int y) { drawCellIn(editScreen.drawCellObserver, x, y, editor.spriteGrid.at(x, y)); }
 
+// The loops over every cell go column after column (x outside, y inside).
+
 // Each cell written, then drawn: with the value at hand, the drawing reads nothing.
 void fillAllCells(std::int16_t value) {
   const DrawCellObserver observer = editScreen.drawCellObserver;
@@ -117,6 +103,30 @@ void fillAllCells(std::int16_t value) {
       editor.spriteGrid.at(x, y) = value;
       drawCellIn(observer, x, y, value);
     }
+  }
+}
+
+// A cell's value is read before the cell above it is drawn, so that the read does not
+// queue behind that drawing's stores.
+void drawEveryCell() {
+  const DrawCellObserver observer = editScreen.drawCellObserver;
+  for (int x = 0; x < gridSize; ++x) {
+    int next = editor.spriteGrid.at(x, 0);
+    for (int y = 0; y < gridSize; ++y) {
+      const int value = next;
+      if (y + 1 < gridSize) next = editor.spriteGrid.at(x, y + 1);
+      drawCellIn(observer, x, y, value);
+    }
+  }
+}
+
+void writeCells(std::span<const CellValue> cells) {
+  const DrawCellObserver observer = editScreen.drawCellObserver;
+  // Each cell taken as a copy: the picture's byte stores could change what a reference
+  // reads, so its fields would be loaded again after each.
+  for (const CellValue cell : cells) {
+    editor.spriteGrid.at(cell.x, cell.y) = cell.value;
+    drawCellIn(observer, cell.x, cell.y, cell.value);
   }
 }
 

@@ -612,6 +612,48 @@ def scenario_save_errors(session):
     check(files_in(p.directory) == ["later", "nodir"], "the directory holds %s" % files_in(p.directory))
 
 
+# --- 9. Undo and redo -----------------------------------------------------------------
+
+def scenario_undo(session):
+    p = session.start_editor()
+    screen = start_screen()
+    p.expect(screen.picture(), "the first edit screen")
+
+    session.step = "a plot, a line drawn with left Shift from the plotted cell, F5"
+    p.key(*ctrl_right(1), "space")
+    p.keydown("Shift_L")
+    p.key("Right", "Right", "Right")
+    p.keyup("Shift_L")
+    for x in range(4):
+        screen.set_cell(x, 0, 3)
+    screen.cursor = (3, 0)
+    screen.set_attribute(3)
+    screen.settle()
+    p.expect_still(screen.picture(), "a line of four cells in attribute 3")
+    cleared = [[0] * 32 for _ in range(32)]
+    line = [column[:] for column in screen.grid]
+    plotted = [[3 if (x, y) == (0, 0) else 0 for y in range(32)] for x in range(32)]
+
+    def press_to(key, grid, cursor, what):
+        """Presses `key`, which must leave `grid` and the cursor at `cursor`."""
+        screen.grid = grid
+        screen.cursor = cursor
+        screen.settle()
+        press(p, screen, what, key)
+
+    press_to("F5", cleared, (0, 0), "F5 clears the sprite")
+
+    session.step = "Ctrl+Z undoes F5, then the line; the cursor goes back each time"
+    press_to("ctrl+z", line, (3, 0), "the line back, the cursor where it stood before F5")
+    press_to("ctrl+z", plotted, (0, 0), "the plotted cell alone, the cursor where Shift went down")
+
+    session.step = "Ctrl+Y redoes the line, then F5; a third has nothing to redo"
+    press_to("ctrl+y", line, (3, 0), "the line again, the cursor at its end")
+    press_to("ctrl+y", cleared, (0, 0), "cleared again")
+    p.key("ctrl+y")
+    p.expect_still(screen.picture(), "nothing more to redo")
+
+
 # --- The window ------------------------------------------------------------------------
 
 def scenario_window(session):
@@ -726,4 +768,5 @@ SCENARIOS = {
     "focus": scenario_focus,
     "close": scenario_close,
     "ctrl_c": scenario_ctrl_c,
+    "undo": scenario_undo,
 }

@@ -22,6 +22,11 @@ Script& Script::idle() {
   return *this;
 }
 
+Script& Script::shift(ShiftState state, int polls) {
+  steps_.push_back(script::shift(state, polls));
+  return *this;
+}
+
 Script& Script::typedAhead(std::vector<KeyCode> keys) {
   steps_.push_back(script::typedAhead(std::move(keys)));
   return *this;

@@ -13,6 +13,7 @@ class Script {
   Script& type(std::string_view text);  // each character, then nothing else
   Script& line(std::string_view text);  // the characters, then Return
   Script& idle();                       // one pump that finds nothing
+  Script& shift(ShiftState state, int polls = 1);  // the shift byte from now on
   Script& typedAhead(std::vector<KeyCode> keys);
   Script& then(const Script& more);
   // The arrow keys that narrow the save dialog's selection from the whole grid to

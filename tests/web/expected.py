@@ -54,6 +54,7 @@ keep("ctrl", screen)
 screen.set_cell(3, 0, 4)
 screen.settle()
 keep("space", screen)
+# Ctrl+Z puts the plotted cell back, which shows picture "ctrl" again; Ctrl+Y shows "space".
 for x, a in ((3, 4), (4, 3), (5, 2)):
     screen.set_cell(x, 0, a)
 screen.cursor = (6, 0)

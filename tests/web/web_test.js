@@ -1,8 +1,8 @@
 // The page in a real browser: the first edit screen read back from the canvas and
 // compared pixel by pixel with the end-to-end tests' screen model, a line drawn with
-// left Shift held, an idle page that fires nothing, a merge file saved with F2 and
-// downloaded, an uploaded SPR file loaded and placed, Esc Return ending with the exit
-// text, and a reload keeping the files.
+// left Shift held, a plot undone with Ctrl+Z and redone with Ctrl+Y, an idle page that
+// fires nothing, a merge file saved with F2 and downloaded, an uploaded SPR file loaded
+// and placed, Esc Return ending with the exit text, and a reload keeping the files.
 //
 // Usage: node web_test.js BUILD_DIR (the directory holding index.html, varnoke.js
 // and varnoke.wasm).
@@ -102,13 +102,23 @@ async function main() {
     await page.keyboard.up('ShiftLeft');
     await expectPicture(page, 'line');
 
-    step = 'Ctrl+Right, Space, Alt+Right, F7';
+    step = 'Ctrl+Right, Space';
     await page.keyboard.down('ControlLeft');
     await press(page, 'ArrowRight', 'ArrowRight');
     await page.keyboard.up('ControlLeft');
     await expectPicture(page, 'ctrl');
     await press(page, 'Space');
     await expectPicture(page, 'space');
+
+    step = 'Ctrl+Z undoes the plot, Ctrl+Y redoes it';
+    await page.keyboard.down('ControlLeft');
+    await press(page, 'KeyZ');
+    await expectPicture(page, 'ctrl');
+    await press(page, 'KeyY');
+    await page.keyboard.up('ControlLeft');
+    await expectPicture(page, 'space');
+
+    step = 'Alt+Right, F7';
     await page.keyboard.down('AltLeft');
     await press(page, 'ArrowRight', 'ArrowRight', 'ArrowRight');
     await expectPicture(page, 'alt-held');

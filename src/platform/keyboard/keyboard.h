@@ -68,6 +68,8 @@ inline const KeyCode ctrlK = characterKey(11);
 inline const KeyCode ctrlN = characterKey(14);
 inline const KeyCode ctrlR = characterKey(18);
 inline const KeyCode ctrlU = characterKey(21);
+inline const KeyCode ctrlY = characterKey(25);
+inline const KeyCode ctrlZ = characterKey(26);
 // The function keys' scan codes: F1..F10, then F11 and F12 apart; each with Shift,
 // Ctrl and Alt variants.
 constexpr unsigned char f1Scan = 59, f10Scan = 68;
