@@ -13,6 +13,7 @@
 
 #include "platform/code_page/code_page.h"
 #include "platform/files/file_names.h"
+#include "platform/files/file_store.h"
 
 namespace {
 
@@ -120,6 +121,7 @@ struct VisibleEntry {
 
 // The visible entries of a host directory, in the order of their names on disk.
 int listDirectory(const std::string& directory, std::vector<VisibleEntry>& entries) {
+  if (const int code = refreshFromStore(directory)) return code;
   DIR* handle = ::opendir(directory.c_str());
   if (handle == nullptr) {
     switch (errno) {
