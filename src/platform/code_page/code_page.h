@@ -13,6 +13,11 @@ unsigned char cp437For(char32_t codePoint);
 // Typed UTF-8 text as code page 437 characters; characters without a place are dropped.
 std::string cp437FromUtf8(std::string_view utf8);
 
+// A character in upper case, as names are taken: the ASCII letters, and those
+// accented letters whose capital the code page has too (ç ü é ä å æ ö ñ become
+// Ç Ü É Ä Å Æ Ö Ñ); every other character stays as it is.
+unsigned char upperCaseCp437(unsigned char c);
+
 // Code page 437 text as UTF-8: bytes below 128 as they are (control characters
 // included), each character from 128 on as the UTF-8 of its Unicode character; so
 // a name is stored on disk.

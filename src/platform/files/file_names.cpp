@@ -32,12 +32,10 @@ bool isSeparator(char c) { return c == '/' || c == '\\'; }
 bool isWildcard(char c) { return c == '*' || c == '?'; }
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// Upper case for ASCII letters only; bytes of 128 and above pass unchanged.
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string upperAscii(std::string_view text) {
+// A name's characters in upper case, as the code page has them.
+std::string upperCase(std::string_view text) {
   std::string upper(text);
-  for (char& c : upper) c = upperAscii(c);
+  for (char& c : upper) c = static_cast<char>(upperCaseCp437(static_cast<unsigned char>(c)));
   return upper;
 }
 
@@ -64,8 +62,8 @@ int normalisePart(std::string_view part, std::string& normalised) {
     base.resize(baseLength);
   }
   if (extension.size() > extensionLength) extension.resize(extensionLength);
-  normalised = upperAscii(base);
-  if (!extension.empty()) normalised += "." + upperAscii(extension);
+  normalised = upperCase(base);
+  if (!extension.empty()) normalised += "." + upperCase(extension);
   if (normalised.empty()) return 64;  // nothing but a point
   return 0;
 }
@@ -110,7 +108,7 @@ bool programName(std::string_view entry, std::string& name) {
   for (char c : characters) {
     if (isSeparator(c) || isWildcard(c)) return false;
   }
-  return normalisePart(characters, name) == 0 && name == upperAscii(characters);
+  return normalisePart(characters, name) == 0 && name == upperCase(characters);
 }
 
 // An entry of a host directory that the program can see.
