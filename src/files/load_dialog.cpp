@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "files/filed_grid.h"
 #include "files/save_dialog.h"
 #include "files/spr_file.h"
 #include "panels/side_panel.h"
@@ -58,17 +59,21 @@ Placement placeSprite(int width, int height) {
   return place;
 }
 
-// Every cell byte of the file in its order, column by column; a cell that would
-// land outside the grid (a file wider or higher than 32) is read and dropped.
+// The sprite's cell (x, y) into the grid at its place, redrawn at once; a cell that
+// would land outside the grid (a sprite wider or higher than 32) is dropped.
+void placeCell(int left, int top, int x, int y, std::uint8_t value) {
+  const int column = left + x;
+  const int row = top + y;
+  if (column < 0 || row < 0 || column >= gridSize || row >= gridSize) return;
+  editor.spriteGrid.at(column, row) = value;
+  drawCell(column, row);
+}
+
+// Every cell byte of the file in its order, column by column; one that would land
+// outside the grid is read all the same.
 void readCells(const Placement& place, int width, int height) {
-  forEachCellInFileOrder(width, height, [&](int x, int y) {
-    const std::uint8_t value = readRecord(fileNumber);
-    const int column = place.left + x;
-    const int row = place.top + y;
-    if (column >= gridSize || row >= gridSize) return;
-    editor.spriteGrid.at(column, row) = value;
-    drawCell(column, row);
-  });
+  forEachCellInFileOrder(width, height,
+                         [&](int x, int y) { placeCell(place.left, place.top, x, y, readRecord(fileNumber)); });
 }
 
 }  // namespace
@@ -90,4 +95,10 @@ void runLoadDialog() {
                               : placeSprite(width, height);
   readCells(place, width, height);
   closeFile(fileNumber);
+  noteGridFiled();
+}
+
+void placeSprite(const SpriteCells& sprite, int left, int top) {
+  forEachCellInFileOrder(sprite.width, sprite.height,
+                         [&](int x, int y) { placeCell(left, top, x, y, sprite.at(x, y)); });
 }

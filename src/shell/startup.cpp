@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/edit_loop.h"
+#include "files/filed_grid.h"
 #include "panels/exit_screen.h"
 #include "panels/side_panel.h"
 #include "panels/text_store.h"
@@ -122,6 +123,7 @@ void resetProgramState() {
   resetSidePanel();
   resetEditorState();
   resetEditScreen();
+  resetFiledGrid();
   resetPaletteFile();
   startUp = {};
 }
