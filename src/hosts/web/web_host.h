@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/display/display.h"
+#include "platform/files/file_store.h"
 #include "platform/host/host.h"
 #include "platform/keyboard/pc_keys.h"
 
@@ -55,3 +56,7 @@ class WebHost final : public Host {
   bool focused_ = true;
   bool insertOn_ = false;
 };
+
+// The page's storage as the file services' store: each file kept, or removed, in a
+// transaction of its own, and the folder brought up to date before it is read.
+FileStore webFileStore();

@@ -106,6 +106,21 @@ std::string cp437FromUtf8(std::string_view utf8) {
   return out;
 }
 
+bool cp437FromUtf8Whole(std::string_view utf8, std::string& text, std::string& missing) {
+  text.clear();
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t start = i;
+    const char32_t c = nextCodePoint(utf8, i);
+    const unsigned char character = c < 0x20 ? static_cast<unsigned char>(c) : cp437For(c);
+    if (character == 0 && c != 0) {
+      missing = utf8.substr(start, i - start);
+      return false;
+    }
+    text += static_cast<char>(character);
+  }
+  return true;
+}
+
 std::string utf8FromCp437(std::string_view text) {
   std::string out;
   for (char c : text) {
