@@ -63,7 +63,10 @@ int normalisePart(std::string_view part, std::string& normalised) {
   }
   if (extension.size() > extensionLength) extension.resize(extensionLength);
   normalised = upperCase(base);
-  if (!extension.empty()) normalised += "." + upperCase(extension);
+  if (!extension.empty()) {
+    normalised += '.';
+    normalised += upperCase(extension);
+  }
   if (normalised.empty()) return 64;  // nothing but a point
   return 0;
 }
