@@ -12,15 +12,14 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { serve, launch, sleep, waitFor } = require('./browser');
+const { serve, sleep, waitFor } = require('./browser');
 const {
   expected, steps, check, expectPicture, press, openEditor, saveGrid, fileNames, waitForListed, dropFiles,
+  sameList, uploadBytes, runTests,
 } = require('./page');
 
 const siteDir = path.resolve(process.argv[2] || 'build-web/site');
-const upload = [...Buffer.from(expected.files.upload, 'base64')];
-
-function sameList(seen, want) { return JSON.stringify(seen) === JSON.stringify(want); }
+const upload = uploadBytes;
 
 function filesUnder(directory, prefix = '') {
   return fs.readdirSync(directory, { withFileTypes: true }).flatMap((entry) => entry.isDirectory()
@@ -262,32 +261,5 @@ async function offlineAndUpdate(browser) {
   }
 }
 
-// VARNOKE_WEB_TESTS, a list of the functions above (say "tabs,awkwardNames"),
-// runs only those.
-function chosen(name) {
-  const only = process.env.VARNOKE_WEB_TESTS;
-  return !only || only.split(',').includes(name);
-}
-
-async function main() {
-  if (chosen('siteFolder')) siteFolder();
-  const server = await serve(siteDir);
-  const { browser, close } = await launch();
-  try {
-    if (chosen('manifest')) await manifest(browser, server.url);
-    if (chosen('besideThePicture')) await besideThePicture(browser, server.url);
-    if (chosen('deleteFile')) await deleteFile(browser, server.url);
-    if (chosen('questionBeforeLeaving')) await questionBeforeLeaving(browser, server.url);
-    if (chosen('restoreDrawing')) await restoreDrawing(browser, server.url);
-    if (chosen('offlineAndUpdate')) await offlineAndUpdate(browser);
-    console.log('app tests passed');
-  } finally {
-    await close();
-    server.stop();
-  }
-}
-
-main().catch((error) => {
-  console.error('FAILED: ' + (error.message.startsWith(steps.current) ? '' : steps.current + ': ') + error.message);
-  process.exit(1);
-});
+runTests('app tests', siteDir,
+         { siteFolder, manifest, besideThePicture, deleteFile, questionBeforeLeaving, restoreDrawing, offlineAndUpdate });

@@ -5,7 +5,7 @@
 
 const { execFileSync } = require('child_process');
 const path = require('path');
-const { sleep, waitFor } = require('./browser');
+const { serve, launch, sleep, waitFor } = require('./browser');
 
 const expected = JSON.parse(execFileSync('python3', [path.join(__dirname, 'expected.py')],
                                          { maxBuffer: 64 << 20 }).toString());
@@ -140,7 +140,36 @@ async function storedFile(page, name) {
 // An SPR file of the whole grid, every cell `attribute`.
 function wholeGrid(attribute) { return Buffer.from([32, 32, ...new Array(1024).fill(attribute)]); }
 
+function sameList(seen, want) { return JSON.stringify(seen) === JSON.stringify(want); }
+
+// The SPR file the tests upload, as the numbers of its bytes.
+const uploadBytes = [...Buffer.from(expected.files.upload, 'base64')];
+
+// Runs the tests of one file, each `test(browser, url)`, against the page in
+// `siteDir` on one server and one browser; VARNOKE_WEB_TESTS (names, comma-separated)
+// runs only those. A failure names its step and ends the process with status 1.
+async function runTests(what, siteDir, tests) {
+  const only = process.env.VARNOKE_WEB_TESTS ? process.env.VARNOKE_WEB_TESTS.split(',') : null;
+  try {
+    const server = await serve(siteDir);
+    const { browser, close } = await launch();
+    try {
+      for (const [name, test] of Object.entries(tests)) {
+        if (only === null || only.includes(name)) await test(browser, server.url);
+      }
+    } finally {
+      await close();
+      server.stop();
+    }
+    console.log(what + ' passed');
+  } catch (error) {
+    console.error('FAILED: ' + (error.message.startsWith(steps.current) ? '' : steps.current + ': ') + error.message);
+    process.exit(1);
+  }
+}
+
 module.exports = {
+  sameList, uploadBytes, runTests,
   expected, steps, fail, check, canvasRgb, differences, expectPicture, press, openEditor, saveGrid, fileNames,
   waitForListed, dropFiles, storedRecords, storedFile, wholeGrid,
 };

@@ -8,16 +8,15 @@
 'use strict';
 
 const path = require('path');
-const { serve, launch, sleep, waitFor } = require('./browser');
+const { sleep, waitFor } = require('./browser');
 const {
-  expected, steps, check, expectPicture, press, openEditor, saveGrid, fileNames, waitForListed, dropFiles,
+  steps, check, expectPicture, press, openEditor, saveGrid, fileNames, waitForListed, dropFiles,
   storedRecords, storedFile, wholeGrid,
+  sameList, uploadBytes, runTests,
 } = require('./page');
 
 const siteDir = path.resolve(process.argv[2] || 'build-web/site');
-const upload = [...Buffer.from(expected.files.upload, 'base64')];
-
-function sameList(seen, want) { return JSON.stringify(seen) === JSON.stringify(want); }
+const upload = uploadBytes;
 
 // Two tabs of one browser each save, then each upload, a file of their own; every
 // tab lists both at once and after a reload, as does a new one. F3 in one tab loads
@@ -270,30 +269,4 @@ async function earlierFiles(browser, url) {
   await context.close();
 }
 
-// VARNOKE_WEB_TESTS, a list of the functions above (say "tabs,awkwardNames"),
-// runs only those.
-function chosen(name) {
-  const only = process.env.VARNOKE_WEB_TESTS;
-  return !only || only.split(',').includes(name);
-}
-
-async function main() {
-  const server = await serve(siteDir);
-  const { browser, close } = await launch();
-  try {
-    if (chosen('tabs')) await tabs(browser, server.url);
-    if (chosen('refusedSaves')) await refusedSaves(browser, server.url);
-    if (chosen('closedAfterReturn')) await closedAfterReturn(browser, server.url);
-    if (chosen('awkwardNames')) await awkwardNames(browser, server.url);
-    if (chosen('earlierFiles')) await earlierFiles(browser, server.url);
-    console.log('storage tests passed');
-  } finally {
-    await close();
-    server.stop();
-  }
-}
-
-main().catch((error) => {
-  console.error('FAILED: ' + (error.message.startsWith(steps.current) ? '' : steps.current + ': ') + error.message);
-  process.exit(1);
-});
+runTests('storage tests', siteDir, { tabs, refusedSaves, closedAfterReturn, awkwardNames, earlierFiles });
