@@ -82,7 +82,8 @@ async function tabs(browser, url) {
 // anything else 57 "Device I/O error", on the error panel (the refusals injected:
 // the browser sets no quota low enough for a test). Return goes back to the
 // edit screen, which answers keys; the stored file is the earlier one. Without the
-// fault the same save then goes through.
+// fault the same save then goes through; refused again, Esc ends the program and
+// "Start again" reloads the page.
 async function refusedSaves(browser, url) {
   // Every read-write transaction aborted as the browser aborts one that it cannot
   // commit: with QuotaExceededError for a full quota, with none for a failing disk.
@@ -126,6 +127,15 @@ async function refusedSaves(browser, url) {
     const end = Date.now() + 5000;
     while (Date.now() < end && !(await storedFile(page, 'KEPT.SPR')).equals(wholeGrid(2))) await sleep(50);
     check((await storedFile(page, 'KEPT.SPR')).equals(wholeGrid(2)), 'the save after the fault did not store KEPT.SPR');
+    // Esc on the error panel ends the program; "Start again" reloads the page.
+    await refuse(page, c.errorName);
+    await saveGrid(page, 'kept');
+    await expectPicture(page, 'refused-' + c.code);
+    await press(page, 'Escape');
+    await waitFor(page, 'the program\'s end', () => window.varnokeStats.ended);
+    await Promise.all([page.waitForNavigation({ waitUntil: 'load', timeout: 10000 }), page.click('#restart')]);
+    await waitFor(page, 'the first frame after starting again', () => window.varnokeStats.firstFrameMs > 0);
+    check((await storedFile(page, 'KEPT.SPR')).equals(wholeGrid(2)), 'KEPT.SPR changed after the program ended');
     check(page.errors.length === 0, 'the page reported errors: ' + page.errors.join('; '));
     await context.close();
   }
