@@ -139,7 +139,9 @@ async function questionBeforeLeaving(browser, url) {
   let asked = 0;
   page.on('dialog', (dialog) => { if (dialog.type() === 'beforeunload') asked++; dialog.accept(); });
   const leave = async (what, ask) => {
-    await sleep(100);  // the drawing reaches the page when the edit loop waits
+    // The page learns of the grid when the edit loop next waits for a key.
+    await waitFor(page, 'the grid ' + (ask ? 'unsaved' : 'saved'), (want) => window.varnokeStats.unsaved === want,
+                  5000, ask).catch(() => {});
     const before = asked;
     await page.reload({ waitUntil: 'load' });
     await waitFor(page, 'the first frame', () => window.varnokeStats.firstFrameMs > 0);
@@ -202,7 +204,7 @@ async function restoreDrawing(browser, url) {
     check(await offer(page) === null, 'the offer stays after it was taken');
     let asked = false;
     page.on('dialog', (dialog) => { asked = asked || dialog.type() === 'beforeunload'; dialog.accept(); });
-    await sleep(100);
+    await waitFor(page, 'the restored grid unsaved', () => window.varnokeStats.unsaved);
     await page.reload({ waitUntil: 'load' });
     check(asked, 'leaving a restored drawing did not ask');
     await waitFor(page, 'the first frame', () => window.varnokeStats.firstFrameMs > 0);

@@ -10,7 +10,7 @@
 const path = require('path');
 const { sleep, waitFor } = require('./browser');
 const {
-  steps, check, expectPicture, press, openEditor, saveGrid, fileNames, waitForListed, dropFiles,
+  steps, check, canvasRgb, differences, expectPicture, press, openEditor, saveGrid, fileNames, waitForListed, dropFiles,
   storedRecords, storedFile, wholeGrid,
   sameList, uploadBytes, runTests,
 } = require('./page');
@@ -139,6 +139,33 @@ async function refusedSaves(browser, url) {
     check(page.errors.length === 0, 'the page reported errors: ' + page.errors.join('; '));
     await context.close();
   }
+}
+
+// A save goes on (the dialog ends, help page 1 shows) only once its transaction has
+// completed: the complete event held back, the dialog stays.
+async function saveWaitsForCommit(browser, url) {
+  steps.current = 'a save waits for its transaction to complete';
+  const context = await browser.createBrowserContext();
+  const page = await openEditor(context, url);
+  await press(page, 'F6');
+  await expectPicture(page, 'filled');
+  await page.evaluate(() => {
+    window.heldCompletions = [];
+    const original = IDBDatabase.prototype.transaction;
+    IDBDatabase.prototype.transaction = function (stores, mode, options) {
+      const transaction = original.call(this, stores, mode, options);
+      if (mode === 'readwrite' && [].concat(stores).includes('files')) {
+        Object.defineProperty(transaction, 'oncomplete', { set(handler) { window.heldCompletions.push(handler); } });
+      }
+      return transaction;
+    };
+  });
+  await saveGrid(page, 'held');
+  await sleep(500);
+  check(differences(await canvasRgb(page), 'filled').length > 0, 'the dialog ended before its transaction completed');
+  await page.evaluate(() => { for (const handler of window.heldCompletions) handler(); });
+  await expectPicture(page, 'filled');
+  await context.close();
 }
 
 // Tabs closed 0, 1, 2 and 5 ms after the name's Return, each over the version the
@@ -279,4 +306,5 @@ async function earlierFiles(browser, url) {
   await context.close();
 }
 
-runTests('storage tests', siteDir, { tabs, refusedSaves, closedAfterReturn, awkwardNames, earlierFiles });
+runTests('storage tests', siteDir,
+         { tabs, refusedSaves, saveWaitsForCommit, closedAfterReturn, awkwardNames, earlierFiles });

@@ -5,9 +5,10 @@
 
 // What the page did, for its tests and benchmark: timers and animation frames asked
 // for, program wake-ups, canvas drawings and their times (performance.now()), the
-// last tones queued, drawings kept in the page's storage.
+// last tones queued, drawings kept in the page's storage and whether the grid holds
+// changes that no file has.
 const varnokeStats = {
-  timers: 0, frames: 0, wakeUps: 0, draws: 0, tones: [], drawingsKept: 0,
+  timers: 0, frames: 0, wakeUps: 0, draws: 0, tones: [], drawingsKept: 0, unsaved: false,
   firstFrameMs: 0, lastKeyDownMs: 0, lastDrawMs: 0, ended: false, status: null,
 };
 window.varnokeStats = varnokeStats;

@@ -398,7 +398,7 @@ Module.varnokeStorage = (() => {
   let waiting = null, keepTimer = null, lastKeptMs = -Infinity;
   let keeping = Promise.resolve();
   function drawingChanged(cells, unsaved) {
-    unsavedChanges = unsaved;
+    unsavedChanges = varnokeStats.unsaved = unsaved;
     waiting = { cells, unsaved };
     if (keepTimer !== null) return;
     const wait = lastKeptMs + keepEveryMs - performance.now();
@@ -444,9 +444,10 @@ Module.varnokeStorage = (() => {
 
   // The program takes a restore the user asked for while it waits for a key.
   function takeRestore(cells, size) {
-    if (restoreAsked === null || restoreAsked.length !== size) return 0;
-    HEAPU8.set(restoreAsked, cells);
+    const asked = restoreAsked;
     restoreAsked = null;
+    if (asked === null || asked.length !== size) return 0;
+    HEAPU8.set(asked, cells);
     return 1;
   }
 
