@@ -51,15 +51,23 @@ if ! [[ "$port" =~ ^[0-9]{1,5}$ ]] || [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]
 fi
 
 "$here/scripts/deps.sh" emscripten python3
+# A configure step says nothing unless it fails.
+configure() {
+  mkdir -p "$build"
+  if ! "$@" >"$build/configure.log" 2>&1; then
+    cat "$build/configure.log" >&2
+    exit 1
+  fi
+}
 # The icons: the native picture tool on the headless host, without SDL, tests or
 # benchmarks.
-cmake -S "$here" -B "$build/native" -DCMAKE_BUILD_TYPE=Release -DVARNOKE_SDL=OFF -DVARNOKE_TESTS=OFF \
-  -DVARNOKE_BENCH=OFF -DVARNOKE_LAYER_CHECKS=OFF ${VARNOKE_WEB_CMAKE_ARGS:-} >/dev/null
+configure cmake -S "$here" -B "$build/native" -DCMAKE_BUILD_TYPE=Release -DVARNOKE_SDL=OFF -DVARNOKE_TESTS=OFF \
+  -DVARNOKE_BENCH=OFF -DVARNOKE_LAYER_CHECKS=OFF ${VARNOKE_WEB_CMAKE_ARGS:-}
 cmake --build "$build/native" -j"$(nproc)" --target varnoke_pictures
 # emcc runs its JavaScript tools with the node on PATH; Debian's acorn lives here.
 export NODE_PATH=/usr/share/nodejs
-emcmake cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVARNOKE_WEB_ICONS="$build/native/pictures" \
-  ${VARNOKE_WEB_CMAKE_ARGS:-} >/dev/null
+configure emcmake cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+  -DVARNOKE_WEB_ICONS="$build/native/pictures" ${VARNOKE_WEB_CMAKE_ARGS:-}
 cmake --build "$build" -j"$(nproc)"
 [ "$only_build" = 1 ] && exit 0
 

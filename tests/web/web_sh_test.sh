@@ -51,7 +51,7 @@ run --port "$port"
 last="$(tail -n 1 "$scratch/err")"
 [[ "$last" == *"port $port"*"in use"* ]] || fail "web.sh on a port in use ended with \"$last\""
 ! grep -q Traceback "$scratch/err" || fail "web.sh on a port in use printed a traceback"
-[ "$(grep -c "port $port" "$scratch/err")" -eq 1 ] || fail "web.sh on a port in use named it more than once"
+[ "$(wc -l <"$scratch/err")" -eq 1 ] || fail "web.sh on a port in use wrote more than one line: $(cat "$scratch/err")"
 kill "$holder"
 holder=""
 
