@@ -252,11 +252,6 @@ int normaliseFileName(std::string_view name, std::string& normalised) {
 void setHostPathNames(bool on) { fileNames.hostPaths = on; }
 bool hostPathNames() { return fileNames.hostPaths; }
 
-bool visibleEntryName(std::string_view entry) {
-  std::string name;
-  return programName(entry, name);
-}
-
 namespace {
 
 // A host path taken as it is: its directory and last part, no 8.3 rules, no
