@@ -19,6 +19,9 @@ namespace {
 
 constexpr int lastCell = gridSize - 1;
 
+// Installed once, like the host: not part of the state that resets put back.
+EditLoopWaitHook waitHook = nullptr;
+
 void plot() {
   editor.spriteGrid.at(editor.cursorX, editor.cursorY) = editor.drawAttribute;
   drawCell(editor.cursorX, editor.cursorY);
@@ -138,6 +141,7 @@ void runEditPass() {
 KeyCode waitForKey() {
   KeyCode key;
   while (key.empty()) {
+    if (waitHook != nullptr && waitHook()) return key;
     const ShiftState s = readShiftState();
     // A held shift key ends the wait at once, key or no key, so that every pass
     // plots or erases the cell under the cursor. What it writes, from the first pass
@@ -201,3 +205,5 @@ void stepDrawAttribute() {
     decrementDrawAttribute();
   }
 }
+
+void setEditLoopWaitHook(EditLoopWaitHook hook) { waitHook = hook; }

@@ -10,3 +10,12 @@ void carryOutKey(const KeyCode& key);
 void incrementDrawAttribute();
 void decrementDrawAttribute();
 void stepDrawAttribute();
+
+// Called each time the edit loop is about to look for a key: the moment at which the
+// grid stands as the user sees it, and at which something outside a key's answer may
+// change it (the web page restores a kept drawing here). The hook returns true when
+// it changed the grid: the pass then ends without a key, and the next one shows the
+// cursor marker and the readouts over the new cells. Installed once by the program's
+// entry, like the host (nullptr: none); resets keep it.
+using EditLoopWaitHook = bool (*)();
+void setEditLoopWaitHook(EditLoopWaitHook hook);

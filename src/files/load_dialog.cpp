@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "files/filed_grid.h"
 #include "files/save_dialog.h"
 #include "files/spr_file.h"
 #include "panels/side_panel.h"
@@ -15,6 +16,7 @@
 #include "program/input_line.h"
 #include "sprite/edit_screen.h"
 #include "sprite/editor_state.h"
+#include "sprite/undo_history.h"
 
 namespace {
 
@@ -39,7 +41,7 @@ Placement movedBy(const KeyCode& key, Placement p) {
 }
 
 // The placement panel and the moving outline; Return or Esc ends it where it is.
-Placement placeSprite(int width, int height) {
+Placement choosePlacement(int width, int height) {
   // Sought before it is printed, so that it is the placement panel even when a
   // retried step moved the read cursor.
   seekLine(textLine::placementPanel);
@@ -56,17 +58,21 @@ Placement placeSprite(int width, int height) {
   return place;
 }
 
-// Every cell byte of the file in its order, column by column; a cell that would
-// land outside the grid (a file wider or higher than 32) is read and dropped.
+// The sprite's cell (x, y) into the grid at its place, redrawn at once; a cell that
+// would land outside the grid (a sprite wider or higher than 32) is dropped.
+void placeCell(int left, int top, int x, int y, std::uint8_t value) {
+  const int column = left + x;
+  const int row = top + y;
+  if (column < 0 || row < 0 || column >= gridSize || row >= gridSize) return;
+  editor.spriteGrid.at(column, row) = value;
+  drawCell(column, row);
+}
+
+// Every cell byte of the file in its order, column by column; one that would land
+// outside the grid is read all the same.
 void readCells(const Placement& place, int width, int height) {
-  forEachCellInFileOrder(width, height, [&](int x, int y) {
-    const std::uint8_t value = readRecord(fileNumber);
-    const int column = place.left + x;
-    const int row = place.top + y;
-    if (column >= gridSize || row >= gridSize) return;
-    editor.spriteGrid.at(column, row) = value;
-    drawCell(column, row);
-  });
+  forEachCellInFileOrder(width, height,
+                         [&](int x, int y) { placeCell(place.left, place.top, x, y, readRecord(fileNumber)); });
 }
 
 }  // namespace
@@ -85,7 +91,14 @@ void runLoadDialog() {
   const int height = readRecord(fileNumber);
   const Placement place = width == gridSize && height == gridSize
                               ? Placement{0, 0, gridSize, gridSize}
-                              : placeSprite(width, height);
+                              : choosePlacement(width, height);
   readCells(place, width, height);
   closeFile(fileNumber);
+  noteGridFiled();
+}
+
+void placeSprite(const SpriteCells& sprite, int left, int top) {
+  const UndoStep step;
+  forEachCellInFileOrder(sprite.width, sprite.height,
+                         [&](int x, int y) { placeCell(left, top, x, y, sprite.at(x, y)); });
 }

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "files/filed_grid.h"
 #include "panels/text_store.h"
 #include "platform/display/display.h"
 #include "platform/display/image_block.h"
@@ -64,6 +65,7 @@ void saveMergeFile(const Selection& selection) {
                previewTop - 1 + selection.bottom, block);
   const std::string name = promptForFileName(mergeLabel);
   writeMergeFile(block, name);
+  noteGridFiled();
 }
 
 void writeMergeFile(std::span<const std::uint8_t> imageBlock, std::string_view name) {

@@ -2,6 +2,7 @@
 // column by column, one byte each) and the cells of a file's bytes.
 #include "files/spr_file.h"
 
+#include "files/filed_grid.h"
 #include "platform/files/files.h"
 #include "sprite/editor_state.h"
 
@@ -32,6 +33,7 @@ void saveSprFile(const Selection& selection) {
     }
   }
   writeSprFile(sprite, name);
+  noteGridFiled();
 }
 
 void writeSprFile(const SpriteCells& sprite, std::string_view name) {

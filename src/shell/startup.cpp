@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/edit_loop.h"
+#include "files/filed_grid.h"
 #include "panels/exit_screen.h"
 #include "panels/side_panel.h"
 #include "panels/text_store.h"
@@ -124,6 +125,7 @@ void resetProgramState() {
   resetEditorState();
   resetEditScreen();
   resetUndoHistory();
+  resetFiledGrid();
   resetPaletteFile();
   startUp = {};
 }

@@ -86,11 +86,12 @@ TEST_F(SaveName, TwoHundredFiftyFiveCharactersAsAnSprFile) {
   EXPECT_EQ(readFile("ZZZZZZZZ.SPR"), (std::string{1, 1, static_cast<char>(startPattern(0, 0))}));
 }
 
-// Characters above 127 are neither forbidden nor letters of the upper-case rule:
-// they stay as typed, stored on disk as the UTF-8 of their code page 437 character
-// (B0 light shade U+2591, E1 sharp s U+00DF, 82 e acute U+00E9), so that the name
-// reads as typed in every file manager; the same name finds the file again.
-TEST_F(SaveName, NonAsciiCharactersStayAsTyped) {
+// Characters above 127 are not forbidden. They are stored on disk as the UTF-8 of
+// their code page 437 character (B0 light shade U+2591, E1 sharp s U+00DF), so that
+// the name reads as typed in every file manager, and the same name finds the file
+// again; an accented letter whose capital the code page has is taken in upper case,
+// as an ASCII letter is (82 e acute as 90 E acute, U+00C9).
+TEST_F(SaveName, NonAsciiCharactersAreStoredInUtf8) {
   const std::string typed = "fr\xb0g\xe1.spr";
   const std::string onDisk = "FR\xe2\x96\x91G\xc3\x9f.SPR";
   EXPECT_EQ(run(Script().save(keys::f6, typed, 0, 0, 1, 1).then(loadScript("FR\xb0G\xe1.SPR")).key(keys::enter)),
@@ -102,16 +103,17 @@ TEST_F(SaveName, NonAsciiCharactersStayAsTyped) {
   startOver();
   EXPECT_EQ(run(Script().save(keys::f5, "a\x82" "b").idle()), std::nullopt);
   EXPECT_EQ(host_.beeps, 0);
-  EXPECT_EQ(fileNames(), (std::vector<std::string>{"A\xc3\xa9" "B", onDisk}));
+  EXPECT_EQ(fileNames(), (std::vector<std::string>{"A\xc3\x89" "B", onDisk}));
 }
 
 // A name in UTF-8 that another program wrote, in any case, is found by typing its
-// characters; a name that is not UTF-8 is found by its bytes, as before.
+// characters in either case (e acute or E acute); a name that is not UTF-8 is found
+// by its bytes, as before.
 TEST_F(SaveName, NamesOnDiskAreFoundByTheirCharacters) {
   const std::string sprite = {1, 1, 7};
   writeFile("a\xc3\xa9" "b.spr", sprite);  // aéb.spr
   writeFile("OLD\x82.SPR", sprite);           // a raw byte 82, not UTF-8
-  for (const char* typed : {"a\x82" "b", "OLD\x82"}) {
+  for (const char* typed : {"a\x82" "b", "A\x90" "B", "OLD\x82"}) {
     SCOPED_TRACE(typed);
     startOver();
     EXPECT_EQ(run(loadScript(typed).key(keys::enter)), std::nullopt);

@@ -197,6 +197,12 @@ TEST(FileNames, NormaliseByThe83Rules) {
       {"sub/", "", 64},
       {"caf\xe9", "CAF\xe9", 0},
       {"\xe9t\xe9.bas", "\xe9T\xe9.BAS", 0},
+      // Accented letters whose capital the code page has take it, as ASCII letters
+      // do (e acute to E acute, and c cedilla, u, a and o umlaut, a ring, ae, n
+      // tilde); the others (a and e grave, sharp s) have none and stay.
+      {"\x82t\x82", "\x90T\x90", 0},
+      {"\x87\x81\x84\x86.\x91\x94\xa4", "\x80\x9a\x8e\x8f.\x92\x99\xa5", 0},
+      {"\x85\x8a\xe1", "\x85\x8a\xe1", 0},
       {"A\x01", "", 64},
       {"A\x1f" "B", "", 64},
       {"A\tB", "", 64},

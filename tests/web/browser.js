@@ -10,10 +10,11 @@ const puppeteer = require('puppeteer-core');
 
 const chromium = process.env.VARNOKE_CHROMIUM || '/usr/bin/chromium';
 
-// python3's http.server on a free port of 127.0.0.1, serving `directory`.
-function serve(directory) {
+// python3's http.server on 127.0.0.1, serving `directory`: on a free port, or on
+// `port` (a server started again under the same address).
+function serve(directory, port = 0) {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', directory],
+    const server = spawn('python3', ['-u', '-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', directory],
                          { stdio: ['ignore', 'pipe', 'ignore'] });
     let seen = '';
     server.on('error', reject);

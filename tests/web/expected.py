@@ -13,8 +13,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from harness import Palette  # noqa: E402
 from scenarios import merge_file_bytes, merge_words  # noqa: E402
-from screen_model import (EXIT_TEXT_HEAD, EXIT_TEXT_TAIL, LOAD_PANEL, PLACEMENT_PANEL, SAVE_PANEL_1,  # noqa: E402
-                          SAVE_PANEL_2, EditScreen, file_name_prompt)
+from screen_model import (ERROR_PANEL, EXIT_TEXT_HEAD, EXIT_TEXT_TAIL, LOAD_PANEL, PLACEMENT_PANEL,  # noqa: E402
+                          SAVE_PANEL_1, SAVE_PANEL_2, EditScreen, error_message, file_name_prompt)
 
 # One tick of the PC timer, the unit of tone lengths.
 CLOCK_TICK_SECONDS = 65536 / 1193180
@@ -24,6 +24,21 @@ UPLOADED_SPRITE = bytes([3, 2, 40, 41, 42, 43, 44, 45])
 
 palette = Palette()
 pictures = {}
+
+ICON_SPRITE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "icon", "VARNOKE.SPR")
+
+
+def icon_picture():
+    """The icon sprite at 1:1 through the default palette, as RGB, with its size: an
+    SPR file's cells, column by column."""
+    with open(ICON_SPRITE, "rb") as f:
+        data = f.read()
+    w, h = data[0], data[1]
+    rgb = bytearray(3 * w * h)
+    for x in range(w):
+        for y in range(h):
+            rgb[3 * (y * w + x):3 * (y * w + x) + 3] = palette.rgb[data[2 + h * x + y]]
+    return {"width": w, "height": h, "rgb": base64.b64encode(bytes(rgb)).decode("ascii")}
 
 
 def keep(name, screen):
@@ -102,6 +117,54 @@ screen.help_page(1)
 screen.settle()
 keep("loaded", screen)
 
+# The pages of the storage and app tests, each from a fresh start.
+
+# F6 fills the grid with the draw attribute 2: the picture after it, after a save of
+# it, after loading such a file and after the error panel's Return.
+screen = EditScreen()
+for x in range(32):
+    for y in range(32):
+        screen.set_cell(x, y, 2)
+screen.settle()
+keep("filled", screen)
+# A save of it refused by the page's storage: the error panel over the save dialog.
+screen.marker = False
+screen.outline = (0, 0, 32, 32)
+for code, message in ((61, "Disk full"), (57, "Device I/O error")):
+    screen.panel, screen.panel_ink = ERROR_PANEL, 15
+    screen.extra = [error_message(code, message)]
+    keep("refused-%d" % code, screen)
+
+# F3 of a name that is not stored.
+screen = EditScreen()
+screen.marker = False
+screen.panel, screen.panel_ink = ERROR_PANEL, 15
+screen.extra = [error_message(53, "File not found")]
+keep("not-found", screen)
+
+# F3 of the uploaded 3 x 2 sprite on a fresh screen: the placement, then Return.
+screen = EditScreen()
+screen.marker = False
+screen.panel, screen.panel_ink = PLACEMENT_PANEL, 8
+screen.outline = (0, 0, 3, 2)
+keep("fresh-placement", screen)
+for x in range(3):
+    for y in range(2):
+        screen.set_cell(x, y, UPLOADED_SPRITE[2 + 2 * x + y])
+screen.outline = None
+screen.help_page(1)
+screen.settle()
+keep("fresh-loaded", screen)
+
+# A drawing kept by a closed tab: Space at (0, 0), three Rights, Ctrl+Right, Space;
+# restored on a fresh start, whose cursor and attribute are the start's.
+RESTORED_CELLS = [(0, 0, 2), (3, 0, 3)]
+screen = EditScreen()
+for x, y, a in RESTORED_CELLS:
+    screen.set_cell(x, y, a)
+screen.settle()
+keep("restored", screen)
+
 json.dump({
     "pictures": pictures,
     "files": {
@@ -113,6 +176,8 @@ json.dump({
     },
     # F7's two tones: 1500 Hz, then 1000 Hz, half a clock tick each.
     "directionTones": [[1500, 0.5 * CLOCK_TICK_SECONDS], [1000, 0.5 * CLOCK_TICK_SECONDS]],
+    "restoredCells": RESTORED_CELLS,
+    "icon": icon_picture(),
     "exitTextHead": EXIT_TEXT_HEAD,
     "exitTextTail": EXIT_TEXT_TAIL,
 }, sys.stdout)

@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
-# Runs the web tests against a web build (BUILD_DIR holds index.html, varnoke.js and
-# varnoke.wasm): puppeteer-core from npm as package-lock.json pins it (never a browser
-# download: the browser is Debian's chromium), then web_test.js.
+# Runs the web tests against a web build (BUILD_DIR, whose site/ folder is the page):
+# puppeteer-core from npm as package-lock.json pins it (never a browser download: the
+# browser is Debian's chromium), then the page's tests in headless Chromium and the
+# tests of scripts/web.sh; with SCRIPT, that one script alone (bench.js, for one).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="$(cd "${1:?usage: run.sh BUILD_DIR [SCRIPT]}" && pwd)"
-script="${2:-web_test.js}"
 cd "$here"
 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null
-node "$here/$script" "$build"
+if [ -n "${2:-}" ]; then
+  exec node "$here/$2" "$build/site"
+fi
+for script in web_test.js storage_test.js app_test.js; do
+  echo "-- $script"
+  node "$here/$script" "$build/site"
+done
+echo "-- web_sh_test.sh"
+"$here/web_sh_test.sh" "$build"

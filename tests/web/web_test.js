@@ -4,69 +4,17 @@
 // fires nothing, a merge file saved with F2 and downloaded, an uploaded SPR file loaded
 // and placed, Esc Return ending with the exit text, and a reload keeping the files.
 //
-// Usage: node web_test.js BUILD_DIR (the directory holding index.html, varnoke.js
-// and varnoke.wasm).
+// Usage: node web_test.js SITE_DIR (the folder of the page: index.html, varnoke.js,
+// varnoke.wasm and the rest).
 'use strict';
 
-const { execFileSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { serve, launch, sleep, stats, waitFor } = require('./browser');
+const { expected, steps, fail, check, expectPicture, press, fileNames } = require('./page');
 
-const buildDir = path.resolve(process.argv[2] || 'build-web');
-const expected = JSON.parse(execFileSync('python3', [path.join(__dirname, 'expected.py')],
-                                         { maxBuffer: 64 << 20 }).toString());
-const width = 320, height = 200;
-
-let step = '';
-function fail(message) { throw new Error(step + ': ' + message); }
-function check(condition, message) { if (!condition) fail(message); }
-
-// The canvas as RGB, base64.
-function canvasRgb(page) {
-  return page.evaluate(() => {
-    const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 200).data;
-    let binary = '';
-    for (let i = 0; i < data.length; i += 4) binary += String.fromCharCode(data[i], data[i + 1], data[i + 2]);
-    return btoa(binary);
-  });
-}
-
-// Pixels of the canvas that differ from the expected picture, where it cares.
-function differences(seenBase64, name) {
-  const picture = expected.pictures[name];
-  const want = Buffer.from(picture.rgb, 'base64');
-  const care = Buffer.from(picture.care, 'base64');
-  const seen = Buffer.from(seenBase64, 'base64');
-  const out = [];
-  for (let i = 0; i < width * height; i++) {
-    if (!care[i]) continue;
-    const a = want.subarray(3 * i, 3 * i + 3), b = seen.subarray(3 * i, 3 * i + 3);
-    if (!a.equals(b)) out.push(`(${i % width}, ${Math.floor(i / width)}) expected ${[...a]} seen ${[...b]}`);
-  }
-  return out;
-}
-
-// Waits until the canvas shows the picture `name`, every pixel it cares for.
-async function expectPicture(page, name, timeoutMs = 5000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const diff = differences(await canvasRgb(page), name);
-    if (diff.length === 0) return;
-    if (Date.now() > end)
-      fail(`the canvas is not picture "${name}": ${diff.length} pixels differ, first ${diff.slice(0, 5).join('; ')}`);
-    await sleep(30);
-  }
-}
-
-async function press(page, ...keys) {
-  for (const key of keys) await page.keyboard.press(key);
-}
-
-async function fileNames(page) {
-  return page.$$eval('#file-list a', (links) => links.map((a) => a.textContent));
-}
+const buildDir = path.resolve(process.argv[2] || 'build-web/site');
 
 async function main() {
   const server = await serve(buildDir);
@@ -84,7 +32,7 @@ async function main() {
       window.addEventListener('keydown', (e) => { if (!e.defaultPrevented) window.keysLetThrough.push(e.code); });
     });
 
-    step = 'the first edit screen';
+    steps.current = 'the first edit screen';
     await page.goto(server.url, { waitUntil: 'load' });
     await waitFor(page, 'the first frame', () => window.varnokeStats.firstFrameMs > 0);
     await expectPicture(page, 'first', 0);
@@ -94,7 +42,7 @@ async function main() {
     check(scale[0] === scale[1] && Number.isInteger(scale[0]) && scale[0] >= 1 && scale[2] === 'pixelated',
           'the canvas is not scaled by a whole step with sharp pixels: ' + scale);
 
-    step = 'a line drawn with left Shift held';
+    steps.current = 'a line drawn with left Shift held';
     await page.click('#screen');
     await page.keyboard.down('ShiftLeft');
     await press(page, 'ArrowRight', 'ArrowRight', 'ArrowRight');
@@ -102,7 +50,7 @@ async function main() {
     await page.keyboard.up('ShiftLeft');
     await expectPicture(page, 'line');
 
-    step = 'Ctrl+Right, Space';
+    steps.current = 'Ctrl+Right, Space';
     await page.keyboard.down('ControlLeft');
     await press(page, 'ArrowRight', 'ArrowRight');
     await page.keyboard.up('ControlLeft');
@@ -110,7 +58,7 @@ async function main() {
     await press(page, 'Space');
     await expectPicture(page, 'space');
 
-    step = 'Ctrl+Z undoes the plot, Ctrl+Y redoes it';
+    steps.current = 'Ctrl+Z undoes the plot, Ctrl+Y redoes it';
     await page.keyboard.down('ControlLeft');
     await press(page, 'KeyZ');
     await expectPicture(page, 'ctrl');
@@ -118,7 +66,7 @@ async function main() {
     await page.keyboard.up('ControlLeft');
     await expectPicture(page, 'space');
 
-    step = 'Alt+Right, F7';
+    steps.current = 'Alt+Right, F7';
     await page.keyboard.down('AltLeft');
     await press(page, 'ArrowRight', 'ArrowRight', 'ArrowRight');
     await expectPicture(page, 'alt-held');
@@ -134,7 +82,7 @@ async function main() {
     const letThrough = await page.evaluate(() => window.keysLetThrough);
     check(letThrough.length === 0, 'keys reached the browser: ' + letThrough);
 
-    step = '10 s idle';
+    steps.current = '10 s idle';
     await sleep(1000);
     const before = await stats(page);
     await sleep(10000);
@@ -145,7 +93,7 @@ async function main() {
           `${before.frames} -> ${after.frames}, wake-ups ${before.wakeUps} -> ${after.wakeUps}, ` +
           `drawings ${before.draws} -> ${after.draws}`);
 
-    step = 'F2 saves a merge file';
+    steps.current = 'F2 saves a merge file';
     await press(page, 'F2');
     await expectPicture(page, 'save-1');
     await press(page, 'Enter');
@@ -158,7 +106,7 @@ async function main() {
     await waitFor(page, 'LINE.BAS in the file list',
                   () => [...document.querySelectorAll('#file-list a')].some((a) => a.textContent === 'LINE.BAS'));
 
-    step = 'LINE.BAS downloaded';
+    steps.current = 'LINE.BAS downloaded';
     const downloads = path.join(scratch, 'downloads');
     fs.mkdirSync(downloads);
     const cdp = await page.createCDPSession();
@@ -176,7 +124,7 @@ async function main() {
            `first difference at byte ${i}`);
     }
 
-    step = 'uploaded files stored under their DOS names';
+    steps.current = 'uploaded files stored under their DOS names';
     const input = await page.$('#upload');
     for (const [name, stored] of expected.files.uploadNames) {
       const upload = path.join(scratch, name);
@@ -192,7 +140,7 @@ async function main() {
       }
     }
 
-    step = 'an uploaded SPR file loaded and placed';
+    steps.current = 'an uploaded SPR file loaded and placed';
     await page.click('#screen');
     await press(page, 'F3');
     await expectPicture(page, 'load-prompt');
@@ -204,7 +152,7 @@ async function main() {
     await press(page, 'Enter');
     await expectPicture(page, 'loaded');
 
-    step = 'Esc Return ends with the exit text';
+    steps.current = 'Esc Return ends with the exit text';
     await press(page, 'Escape', 'Enter');
     await waitFor(page, 'the program\'s end', () => window.varnokeStats.ended);
     const end = await page.evaluate(() => ({
@@ -221,7 +169,7 @@ async function main() {
           JSON.stringify(lines.slice(7, 11)) === JSON.stringify(expected.exitTextTail),
           'the text screen is not the exit text:\n' + end.text);
 
-    step = 'a reload keeps the saved files';
+    steps.current = 'a reload keeps the saved files';
     await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#restart')]);
     await waitFor(page, 'the first frame', () => window.varnokeStats.firstFrameMs > 0);
     await expectPicture(page, 'first');

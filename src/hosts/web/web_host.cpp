@@ -4,8 +4,10 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/code_page/code_page.h"
 #include "platform/files/file_names.h"
@@ -37,24 +39,60 @@ EM_JS(void, webQueueTone, (int frequency, double seconds), { Module.varnoke.queu
 EM_ASYNC_JS(void, webWaitForTones, (int count), { await Module.varnoke.waitForTones(count); });
 EM_JS(void, webStopSound, (), { Module.varnoke.stopSound(); });
 
+// --- The page's storage -------------------------------------------------------------
+
+// The program's folder lives in the page's memory; the page keeps each file in its
+// storage (IndexedDB) and suspends the program until the storage has answered. Each
+// gives 0 or the file error the step fails with.
+EM_ASYNC_JS(int, webRefreshFolder, (const char* directory),
+            { return await Module.varnokeStorage.refreshFolder(UTF8ToString(directory)); });
+EM_ASYNC_JS(int, webKeepFile, (const char* content, const char* path),
+            { return await Module.varnokeStorage.keepFile(UTF8ToString(content), UTF8ToString(path)); });
+EM_ASYNC_JS(int, webRemoveFile, (const char* path),
+            { return await Module.varnokeStorage.removeFile(UTF8ToString(path)); });
+
+namespace {
+
+int refreshFolder(const std::string& directory) { return webRefreshFolder(directory.c_str()); }
+int keepFile(const std::string& content, const std::string& path) { return webKeepFile(content.c_str(), path.c_str()); }
+int removeFile(const std::string& path) { return webRemoveFile(path.c_str()); }
+
+// What webStoredName answers for a name it refuses, besides the file errors.
+constexpr int nulInName = -1;
+constexpr int characterWithoutPlace = -2;
+constexpr int badFileName = 64;
+
+}  // namespace
+
+FileStore webFileStore() { return {refreshFolder, keepFile, removeFile}; }
+
 // --- What the page asks of the program ------------------------------------------
 
 extern "C" {
 
-// The name a file dropped into the page is stored under, by the same 8.3 rules as a
-// typed name (an existing entry of that name in any case is replaced); empty when the
-// name is no DOS name or names another directory.
-EMSCRIPTEN_KEEPALIVE const char* webStoredName(const char* name) {
-  static std::string stored;
-  stored.clear();
-  if (std::strchr(name, '/') != nullptr || std::strchr(name, '\\') != nullptr) return stored.c_str();
-  ResolvedName resolved;
-  if (resolveFileName(name, resolved) == 0 && resolved.directory == fileRoot()) stored = resolved.entry;
-  return stored.c_str();
+// The name a file added to the page is stored under, by the rules of a typed name:
+// `utf8` (`length` bytes) read as the characters of code page 437 that a keyboard
+// would type, then normalised as a typed name is. Returns 0 with the stored name (as
+// on disk, UTF-8) in `out`; for a refused name -1 (a NUL in it), -2 (a character the
+// code page lacks, which is then in `out`), or the file error the name would raise
+// (64 for a name that is no DOS name, or that names a directory or several files).
+EMSCRIPTEN_KEEPALIVE int webStoredName(const char* utf8, int length, char* out, int capacity) {
+  const std::string_view name(utf8, static_cast<std::size_t>(length));
+  auto answer = [&](int code, std::string_view text) {
+    const std::size_t size = std::min(text.size(), static_cast<std::size_t>(capacity - 1));
+    std::memcpy(out, text.data(), size);
+    out[size] = '\0';
+    return code;
+  };
+  if (name.find('\0') != std::string_view::npos) return answer(nulInName, "");
+  std::string typed, missing;
+  if (!cp437FromUtf8Whole(name, typed, missing)) return answer(characterWithoutPlace, missing);
+  if (typed.find_first_of("/\\*?") != std::string::npos) return answer(badFileName, "");
+  std::string normalised;
+  if (const int code = normaliseFileName(typed, normalised)) return answer(code, "");
+  if (normalised == "." || normalised == "..") return answer(badFileName, "");
+  return answer(0, utf8FromCp437(normalised));
 }
-
-// True for a directory entry the program can see (the page lists only those).
-EMSCRIPTEN_KEEPALIVE int webVisibleName(const char* entry) { return visibleEntryName(entry) ? 1 : 0; }
 
 }  // extern "C"
 

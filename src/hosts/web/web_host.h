@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/display/display.h"
+#include "platform/files/file_store.h"
 #include "platform/host/host.h"
 #include "platform/keyboard/pc_keys.h"
 
@@ -51,3 +52,7 @@ class WebHost final : public Host {
   Modifiers locks_ = 0;  // Num, Caps and Scroll Lock as the browser last reported them
   bool focused_ = true;
 };
+
+// The page's storage as the file services' store: each file kept, or removed, in a
+// transaction of its own, and the folder brought up to date before it is read.
+FileStore webFileStore();

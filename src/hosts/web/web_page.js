@@ -1,14 +1,14 @@
 // The web host's browser side, run ahead of the compiled program (emcc --pre-js):
 // the canvas and the keyboard events, the wait that suspends the program, the tones
-// on WebAudio, the text area, and the files in the page's storage (IndexedDB) with
-// their list, downloads and uploads.
+// on WebAudio and the text area. The page's storage is web_storage.js.
 'use strict';
 
 // What the page did, for its tests and benchmark: timers and animation frames asked
 // for, program wake-ups, canvas drawings and their times (performance.now()), the
-// last tones queued.
+// last tones queued, drawings kept in the page's storage and whether the grid holds
+// changes that no file has.
 const varnokeStats = {
-  timers: 0, frames: 0, wakeUps: 0, draws: 0, tones: [],
+  timers: 0, frames: 0, wakeUps: 0, draws: 0, tones: [], drawingsKept: 0, unsaved: false,
   firstFrameMs: 0, lastKeyDownMs: 0, lastDrawMs: 0, ended: false, status: null,
 };
 window.varnokeStats = varnokeStats;
@@ -21,13 +21,10 @@ for (const name of ['setTimeout', 'setInterval', 'requestAnimationFrame']) {
 }
 
 Module.varnoke = (() => {
-  const filesDirectory = '/varnoke';
   const screenWidth = 320, screenHeight = 200;
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
   const textScreen = document.getElementById('text-screen');
-  const fileList = document.getElementById('file-list');
-  const statusLine = document.getElementById('status');
   const restartButton = document.getElementById('restart');
 
   // --- Picture ----------------------------------------------------------------------
@@ -65,6 +62,7 @@ Module.varnoke = (() => {
   function writeText(text) { textScreen.textContent += text; }
 
   function programEnded(status) {
+    Module.varnokeStorage.ended();
     varnokeStats.ended = true;
     varnokeStats.status = status;
     canvas.hidden = true;
@@ -72,7 +70,7 @@ Module.varnoke = (() => {
     restartButton.hidden = false;
     restartButton.focus();
   }
-  restartButton.addEventListener('click', () => { synced.then(() => location.reload()); });
+  restartButton.addEventListener('click', () => { Module.varnokeStorage.settled().then(() => location.reload()); });
 
   // --- Keyboard --------------------------------------------------------------------------
 
@@ -170,6 +168,11 @@ Module.varnoke = (() => {
     });
   }
 
+  // Wakes a program that waits, to look again at what the page holds for it.
+  function wakeProgram() {
+    if (wake) wake();
+  }
+
   // --- Sound ---------------------------------------------------------------------------
 
   // Tones are timed on the page's clock whether or not they can be heard: browsers
@@ -232,104 +235,8 @@ Module.varnoke = (() => {
     queueEnd = 0;
   }
 
-  // --- Files ---------------------------------------------------------------------------
-
-  // The program's directory lives in IndexedDB: loaded before the program starts, saved
-  // back once the program has written, renamed or deleted something and yielded.
-  let synced = Promise.resolve();
-  let syncQueued = false;
-  function filesChanged(path) {
-    if (!path.startsWith(filesDirectory + '/') || syncQueued) return;
-    syncQueued = true;
-    queueMicrotask(() => {
-      syncQueued = false;
-      synced = synced.then(() => new Promise((resolve) => {
-        FS.syncfs(false, (error) => {
-          if (error) status('Could not keep the files in the page\'s storage: ' + error);
-          resolve();
-        });
-      })).then(listFiles);
-    });
-  }
-
-  let links = [];
-  function listFiles() {
-    for (const url of links) URL.revokeObjectURL(url);
-    links = [];
-    fileList.textContent = '';
-    const names = FS.readdir(filesDirectory).filter((name) => {
-      if (name === '.' || name === '..') return false;
-      if (!FS.isFile(FS.stat(filesDirectory + '/' + name).mode)) return false;
-      return withString(_webVisibleName, name) !== 0;
-    }).sort();
-    for (const name of names) {
-      const data = FS.readFile(filesDirectory + '/' + name);
-      const url = URL.createObjectURL(new Blob([data], { type: 'application/octet-stream' }));
-      links.push(url);
-      const item = document.createElement('li');
-      const link = document.createElement('a');
-      link.href = url;
-      link.download = name;
-      link.textContent = name;
-      const size = document.createElement('span');
-      size.textContent = ' ' + data.length + ' bytes';
-      item.append(link, size);
-      fileList.append(item);
-    }
-    if (names.length === 0) fileList.textContent = '(no files)';
-  }
-
-  // Calls a function of the program with a string. Not ccall: while the program is
-  // suspended in a wait, ccall hands back a promise of the program's end.
-  function withString(func, text) {
-    const size = lengthBytesUTF8(text) + 1;
-    const pointer = _malloc(size);
-    stringToUTF8(text, pointer, size);
-    try { return func(pointer); } finally { _free(pointer); }
-  }
-
-  function status(text) { statusLine.textContent = text; }
-
-  async function storeFile(file) {
-    const name = UTF8ToString(withString(_webStoredName, file.name));
-    if (name === '') {
-      status('"' + file.name + '" is not a DOS 8.3 file name: not stored.');
-      return;
-    }
-    FS.writeFile(filesDirectory + '/' + name, new Uint8Array(await file.arrayBuffer()));
-    filesChanged(filesDirectory + '/' + name);
-    status('Stored ' + name + '.');
-  }
-  async function storeFiles(files) {
-    for (const file of files) await storeFile(file);
-    canvas.focus();
-  }
-  const upload = document.getElementById('upload');
-  upload.addEventListener('change', () => { storeFiles(Array.from(upload.files)); upload.value = ''; });
-  document.addEventListener('dragover', (event) => event.preventDefault());
-  document.addEventListener('drop', (event) => {
-    event.preventDefault();
-    storeFiles(Array.from(event.dataTransfer.files));
-  });
-
-  Module.preRun = [() => {
-    FS.mkdir(filesDirectory);
-    FS.mount(IDBFS, {}, filesDirectory);
-    // Every write, rename and deletion in the directory schedules a save of it.
-    const write = FS.write, rename = FS.rename, unlink = FS.unlink;
-    FS.write = (stream, ...rest) => { const n = write(stream, ...rest); filesChanged(stream.path || ''); return n; };
-    FS.rename = (from, to) => { rename(from, to); filesChanged(to); };
-    FS.unlink = (name) => { unlink(name); filesChanged(name); };
-    addRunDependency('varnoke-files');
-    FS.syncfs(true, (error) => {
-      if (error) status('Could not read the files in the page\'s storage: ' + error);
-      removeRunDependency('varnoke-files');
-    });
-  }];
-  Module.onRuntimeInitialized = listFiles;
-
   return {
     drawArea, showScreen, clearText, writeText, programEnded, setKeyIds, nextEvent, waitForEvent,
-    queueTone, waitForTones, stopSound,
+    queueTone, waitForTones, stopSound, wakeProgram,
   };
 })();

@@ -25,6 +25,12 @@ constexpr std::array<char16_t, 128> cp437Upper{
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
+// The accented small letters that have their capital in the code page, and that
+// capital.
+constexpr std::array<std::array<unsigned char, 2>, 8> accentedCapitals{{
+    {0x87, 0x80}, {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E}, {0x86, 0x8F}, {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5},
+}};
+
 constexpr char32_t greekSmallBeta = 0x03B2;  // E1's shape serves as both sharp s and beta
 
 constexpr char32_t invalid = 0xFFFD;
@@ -83,6 +89,14 @@ unsigned char cp437For(char32_t codePoint) {
   return 0;
 }
 
+unsigned char upperCaseCp437(unsigned char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 'a' + 'A');
+  for (const auto& [small, capital] : accentedCapitals) {
+    if (c == small) return capital;
+  }
+  return c;
+}
+
 std::string cp437FromUtf8(std::string_view utf8) {
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {
@@ -90,6 +104,21 @@ std::string cp437FromUtf8(std::string_view utf8) {
     if (c != 0) out += static_cast<char>(c);
   }
   return out;
+}
+
+bool cp437FromUtf8Whole(std::string_view utf8, std::string& text, std::string& missing) {
+  text.clear();
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t start = i;
+    const char32_t c = nextCodePoint(utf8, i);
+    const unsigned char character = c < 0x20 ? static_cast<unsigned char>(c) : cp437For(c);
+    if (character == 0 && c != 0) {
+      missing = utf8.substr(start, i - start);
+      return false;
+    }
+    text += static_cast<char>(character);
+  }
+  return true;
 }
 
 std::string utf8FromCp437(std::string_view text) {

@@ -12,6 +12,15 @@
 unsigned char cp437For(char32_t codePoint);
 // Typed UTF-8 text as code page 437 characters; characters without a place are dropped.
 std::string cp437FromUtf8(std::string_view utf8);
+// The same for text that must arrive whole (a name given by a host): control
+// characters kept as their codes, and false, with the first character the code page
+// lacks in `missing` (its UTF-8, or the broken bytes), when there is one.
+bool cp437FromUtf8Whole(std::string_view utf8, std::string& text, std::string& missing);
+
+// A character in upper case, as names are taken: the ASCII letters, and those
+// accented letters whose capital the code page has too (ç ü é ä å æ ö ñ become
+// Ç Ü É Ä Å Æ Ö Ñ); every other character stays as it is.
+unsigned char upperCaseCp437(unsigned char c);
 
 // Code page 437 text as UTF-8: bytes below 128 as they are (control characters
 // included), each character from 128 on as the UTF-8 of its Unicode character; so

@@ -13,7 +13,7 @@
 
 #include "platform/code_page/code_page.h"
 #include "platform/files/file_names.h"
-#include "platform/text/ascii_text.h"
+#include "platform/files/file_store.h"
 
 namespace {
 
@@ -31,6 +31,13 @@ constexpr std::size_t extensionLength = 3;
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 bool isWildcard(char c) { return c == '*' || c == '?'; }
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// A name's characters in upper case, as the code page has them.
+std::string upperCase(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = static_cast<char>(upperCaseCp437(static_cast<unsigned char>(c)));
+  return upper;
+}
 
 bool isDotPart(std::string_view part) { return part == "." || part == ".."; }
 
@@ -55,8 +62,11 @@ int normalisePart(std::string_view part, std::string& normalised) {
     base.resize(baseLength);
   }
   if (extension.size() > extensionLength) extension.resize(extensionLength);
-  normalised = upperAscii(base);
-  if (!extension.empty()) normalised += "." + upperAscii(extension);
+  normalised = upperCase(base);
+  if (!extension.empty()) {
+    normalised += '.';
+    normalised += upperCase(extension);
+  }
   if (normalised.empty()) return 64;  // nothing but a point
   return 0;
 }
@@ -101,7 +111,7 @@ bool programName(std::string_view entry, std::string& name) {
   for (char c : characters) {
     if (isSeparator(c) || isWildcard(c)) return false;
   }
-  return normalisePart(characters, name) == 0 && name == upperAscii(characters);
+  return normalisePart(characters, name) == 0 && name == upperCase(characters);
 }
 
 // An entry of a host directory that the program can see.
@@ -112,6 +122,7 @@ struct VisibleEntry {
 
 // The visible entries of a host directory, in the order of their names on disk.
 int listDirectory(const std::string& directory, std::vector<VisibleEntry>& entries) {
+  if (const int code = refreshFromStore(directory)) return code;
   DIR* handle = ::opendir(directory.c_str());
   if (handle == nullptr) {
     switch (errno) {
@@ -251,11 +262,6 @@ int normaliseFileName(std::string_view name, std::string& normalised) {
 
 void setHostPathNames(bool on) { fileNames.hostPaths = on; }
 bool hostPathNames() { return fileNames.hostPaths; }
-
-bool visibleEntryName(std::string_view entry) {
-  std::string name;
-  return programName(entry, name);
-}
 
 namespace {
 

@@ -43,7 +43,3 @@ int resolveFileName(std::string_view name, ResolvedName& resolved);
 // last part, as host paths in name order. Returns 0 (perhaps with no match) or the
 // code of a bad name or a missing directory.
 int matchFileNames(std::string_view name, std::vector<std::string>& paths);
-
-// True for a host entry name that the program can see: one already in 8.3 form,
-// apart from case. The temporary files of a save are never such names.
-bool visibleEntryName(std::string_view entry);

@@ -20,6 +20,7 @@
 
 #include "platform/errors/errors.h"
 #include "platform/files/file_names.h"
+#include "platform/files/file_store.h"
 #include "platform/files/number_input.h"
 #include "platform/text/number_text.h"
 
@@ -451,6 +452,9 @@ int closeOnHost(OpenFile& file) {
   }
   if (file.mode == FileMode::output || file.mode == FileMode::append) {
     if (::fsync(file.fd) != 0 && errno != EINVAL) return hostErrorCode(errno);
+    // A host's store keeps the finished bytes before the save takes the file's name.
+    const bool renamed = file.mode == FileMode::output && !file.inPlace;
+    if (const int code = keepInStore(renamed ? file.temporaryPath : file.path, file.path)) return code;
   }
   if (file.mode == FileMode::output && !file.inPlace) {
     if (::rename(file.temporaryPath.c_str(), file.path.c_str()) != 0) {
@@ -471,6 +475,7 @@ int removeOnHost(const std::string& path) {
   // DOS refuses to delete a directory or a read-only file. A link is removed
   // itself, whatever its target.
   if (S_ISDIR(info.st_mode) || (S_ISREG(info.st_mode) && readOnly(path, info))) return 75;
+  if (const int code = removeFromStore(path)) return code;
   if (::unlink(path.c_str()) != 0) {
     switch (errno) {
       case ENOENT: return 0;

@@ -220,7 +220,8 @@ int NumberGrammar::convertDecimal(int bits, std::int32_t& value) const {
   std::string text(sign_ == '-' ? "-0." : "0.");
   text += significant_;
   if (droppedNonZero_) text += '1';
-  text += "e" + std::to_string(decimalPower);
+  text += 'e';
+  text += std::to_string(decimalPower);
   double real = 0;
   if (!readDecimal(text, real)) return decimalPower > 0 ? 6 : 0;  // else too small to be anything but 0
   const double rounded = std::nearbyint(real);  // halves to the even neighbour
