@@ -14,8 +14,8 @@ const os = require('os');
 const path = require('path');
 const { serve, sleep, waitFor } = require('./browser');
 const {
-  expected, steps, check, expectPicture, press, openEditor, saveGrid, fileNames, waitForListed, dropFiles,
-  sameList, uploadBytes, runTests,
+  expected, steps, check, expectPicture, press, pressHeld, undoThenRedo, openEditor, saveGrid, fileNames, waitForListed,
+  dropFiles, sameList, uploadBytes, runTests,
 } = require('./page');
 
 const siteDir = path.resolve(process.argv[2] || 'build-web/site');
@@ -179,9 +179,7 @@ async function restoreDrawing(browser, url) {
   const context = await browser.createBrowserContext();
   const first = await openEditor(context, url);
   await press(first, 'Space', 'ArrowRight', 'ArrowRight', 'ArrowRight');
-  await first.keyboard.down('ControlLeft');
-  await press(first, 'ArrowRight');
-  await first.keyboard.up('ControlLeft');
+  await pressHeld(first, 'ControlLeft', 'ArrowRight');
   await press(first, 'Space');
   await sleep(1500);  // kept at most once a second
   await waitFor(first, 'the drawing kept', () => window.varnokeStats.drawingsKept > 0);
@@ -212,12 +210,7 @@ async function restoreDrawing(browser, url) {
     await expectPicture(page, 'restored');
     // The restore is one undo step: Ctrl+Z takes the whole drawing back, Ctrl+Y
     // brings it again.
-    await page.keyboard.down('ControlLeft');
-    await press(page, 'KeyZ');
-    await expectPicture(page, 'first');
-    await press(page, 'KeyY');
-    await page.keyboard.up('ControlLeft');
-    await expectPicture(page, 'restored');
+    await undoThenRedo(page, 'first', 'restored');
     await saveGrid(page, 'restored', 'RESTORED.SPR');
     await sleep(1500);
     await page.close();

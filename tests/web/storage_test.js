@@ -10,8 +10,8 @@
 const path = require('path');
 const { sleep, waitFor } = require('./browser');
 const {
-  steps, check, canvasRgb, differences, expectPicture, press, openEditor, saveGrid, fileNames, waitForListed, dropFiles,
-  storedRecords, storedFile, wholeGrid,
+  steps, check, canvasRgb, differences, expectPicture, press, pressHeld, openEditor, saveGrid, fileNames, waitForListed,
+  dropFiles, storedRecords, storedFile, wholeGrid,
   sameList, uploadBytes, runTests,
 } = require('./page');
 
@@ -63,9 +63,7 @@ async function tabs(browser, url) {
   await a.bringToFront();
   await saveGrid(a, 'same', 'SAME.SPR');
   await b.bringToFront();
-  await b.keyboard.down('ControlLeft');
-  await press(b, 'ArrowRight');
-  await b.keyboard.up('ControlLeft');
+  await pressHeld(b, 'ControlLeft', 'ArrowRight');
   await press(b, 'F6');
   await saveGrid(b, 'same');
   const end = Date.now() + 5000;
@@ -186,9 +184,7 @@ async function closedAfterReturn(browser, url) {
     for (let i = 0; i < tries; i++) {
       const attribute = stored === 3 ? 4 : 3;  // differs from what is stored
       const page = await openEditor(context, url);
-      await page.keyboard.down('ControlLeft');
-      for (let k = 2; k < attribute; k++) await press(page, 'ArrowRight');
-      await page.keyboard.up('ControlLeft');
+      await pressHeld(page, 'ControlLeft', ...new Array(attribute - 2).fill('ArrowRight'));
       await press(page, 'F6', 'F2', 'Enter', 'F6');
       await page.keyboard.type('close');
       await page.keyboard.press('Enter');

@@ -13,7 +13,8 @@ const os = require('os');
 const path = require('path');
 const { sleep, stats, waitFor } = require('./browser');
 const {
-  expected, steps, fail, check, expectPicture, press, openEditor, fileNames, waitForListed, sameList, runTests,
+  expected, steps, fail, check, expectPicture, press, pressHeld, undoThenRedo, openEditor, fileNames, waitForListed,
+  sameList, runTests,
 } = require('./page');
 
 const siteDir = path.resolve(process.argv[2] || 'build-web/site');
@@ -44,20 +45,13 @@ async function session(browser, url) {
     await expectPicture(page, 'line');
 
     steps.current = 'Ctrl+Right, Space';
-    await page.keyboard.down('ControlLeft');
-    await press(page, 'ArrowRight', 'ArrowRight');
-    await page.keyboard.up('ControlLeft');
+    await pressHeld(page, 'ControlLeft', 'ArrowRight', 'ArrowRight');
     await expectPicture(page, 'ctrl');
     await press(page, 'Space');
     await expectPicture(page, 'space');
 
     steps.current = 'Ctrl+Z undoes the plot, Ctrl+Y redoes it';
-    await page.keyboard.down('ControlLeft');
-    await press(page, 'KeyZ');
-    await expectPicture(page, 'ctrl');
-    await press(page, 'KeyY');
-    await page.keyboard.up('ControlLeft');
-    await expectPicture(page, 'space');
+    await undoThenRedo(page, 'ctrl', 'space');
 
     steps.current = 'Alt+Right, F7';
     await page.keyboard.down('AltLeft');
