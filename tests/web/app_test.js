@@ -221,17 +221,20 @@ async function restoreDrawing(browser, url) {
   await context.close();
 }
 
-// A copy of the site served on its own: the page loaded, its server stopped, the
-// page reloaded from the service worker's cache. Then a new build under the same
-// address: the next visit is the new page, the old build's cache is gone, and the
+// A copy of the site served on its own, each file to be kept by the browser for an
+// hour, as static web hosts let it: the page loaded, its server stopped, the page
+// reloaded from the service worker's cache. Then a new build under the same address:
+// the next visit is the new page, the old build's cache is gone, the new build's
+// holds the new build's files (among them an icon that no visit asked for), and the
 // page starts offline as the new build.
 async function offlineAndUpdate(browser) {
   steps.current = 'the page reloaded with its server stopped';
   const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'varnoke-site-'));
   fs.cpSync(siteDir, copy, { recursive: true });
   const context = await browser.createBrowserContext();
+  const keptSeconds = 3600;
   try {
-    let server = await serve(copy);
+    let server = await serve(copy, 0, keptSeconds);
     const url = server.url;
     const page = await openEditor(context, url);
     await waitFor(page, 'the service worker', () => navigator.serviceWorker.controller !== null, 10000);
@@ -246,13 +249,30 @@ async function offlineAndUpdate(browser) {
     fs.writeFileSync(sw, fs.readFileSync(sw, 'utf8').replace(/const version = '[^']*'/, "const version = 'next'"));
     const index = path.join(copy, 'index.html');
     fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<title>Varnoke</title>', '<title>Varnoke next</title>'));
-    server = await serve(copy, new URL(url).port);
+    // Bytes after a PNG's end change the file, not its picture.
+    fs.appendFileSync(path.join(copy, 'icons', 'icon-256.png'), 'next');
+    server = await serve(copy, new URL(url).port, keptSeconds);
     await page.reload({ waitUntil: 'load' });
     check(await page.title() === 'Varnoke next', 'the visit after the new build shows ' + await page.title());
     await waitFor(page, 'the new build\'s cache alone', async () => {
       const names = await caches.keys();
       return names.length === 1 && names[0].endsWith(' next');
     }, 10000);
+    const cached = await page.evaluate(async () => {
+      const cache = await caches.open((await caches.keys())[0]);
+      const files = {};
+      for (const request of await cache.keys()) {
+        let binary = '';
+        for (const byte of new Uint8Array(await (await cache.match(request)).arrayBuffer())) binary += String.fromCharCode(byte);
+        files[new URL(request.url).pathname] = btoa(binary);
+      }
+      return files;
+    });
+    for (const [name, bytes] of Object.entries(cached)) {
+      const file = path.join(copy, name === '/' ? 'index.html' : name.slice(1));
+      check(Buffer.from(bytes, 'base64').equals(fs.readFileSync(file)), `the new build's cache holds an earlier ${name}`);
+    }
+    check(Object.keys(cached).includes('/icons/icon-256.png'), 'the new build\'s cache holds ' + Object.keys(cached));
     server.stop();
     await sleep(200);
     await page.reload({ waitUntil: 'load' });
