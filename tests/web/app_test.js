@@ -231,6 +231,11 @@ async function offlineAndUpdate(browser) {
   steps.current = 'the page reloaded with its server stopped';
   const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'varnoke-site-'));
   fs.cpSync(siteDir, copy, { recursive: true });
+  // Put there an hour ago: the new build's files below are newer by more than the
+  // second to which the server gives their times, so that it never answers the
+  // browser's "changed since?" with "no".
+  const anHourAgo = new Date(Date.now() - 3600 * 1000);
+  for (const name of filesUnder(copy)) fs.utimesSync(path.join(copy, name), anHourAgo, anHourAgo);
   const context = await browser.createBrowserContext();
   const keptSeconds = 3600;
   try {
