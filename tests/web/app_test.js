@@ -225,8 +225,8 @@ async function restoreDrawing(browser, url) {
 // hour, as static web hosts let it: the page loaded, its server stopped, the page
 // reloaded from the service worker's cache. Then a new build under the same address:
 // the next visit is the new page, the old build's cache is gone, the new build's
-// holds the new build's files (among them an icon that no visit asked for), and the
-// page starts offline as the new build.
+// holds every file of the new build but the service worker (among them an icon that
+// no visit asked for), and the page starts offline as the new build.
 async function offlineAndUpdate(browser) {
   steps.current = 'the page reloaded with its server stopped';
   const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'varnoke-site-'));
@@ -274,10 +274,11 @@ async function offlineAndUpdate(browser) {
       return files;
     });
     for (const [name, bytes] of Object.entries(cached)) {
-      const file = path.join(copy, name === '/' ? 'index.html' : name.slice(1));
-      check(Buffer.from(bytes, 'base64').equals(fs.readFileSync(file)), `the new build's cache holds an earlier ${name}`);
+      check(Buffer.from(bytes, 'base64').equals(fs.readFileSync(path.join(copy, name))),
+            `the new build's cache holds an earlier ${name}`);
     }
-    check(Object.keys(cached).includes('/icons/icon-256.png'), 'the new build\'s cache holds ' + Object.keys(cached));
+    const want = filesUnder(copy).filter((name) => name !== 'sw.js').map((name) => '/' + name);
+    check(sameList(Object.keys(cached).sort(), want), 'the new build\'s cache holds ' + Object.keys(cached));
     server.stop();
     await sleep(200);
     await page.reload({ waitUntil: 'load' });
