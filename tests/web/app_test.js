@@ -34,8 +34,8 @@ function siteFolder() {
   check(sameList(filesUnder(siteDir), want), 'the site folder holds ' + filesUnder(siteDir).join(', '));
 }
 
-// The manifest as the issue asks for it, each icon the icon sprite scaled by whole
-// pixels, and no installability error from the browser.
+// The manifest (name, short name, standalone display, colours, icons), each icon the
+// icon sprite scaled by whole pixels, and no installability error from the browser.
 async function manifest(browser, url) {
   steps.current = 'the web app manifest';
   const page = await openEditor(browser, url);
