@@ -155,6 +155,17 @@ async function storedFile(page, name) {
   return found.length === 0 ? null : Buffer.from(found[0][3]);
 }
 
+// Whether the stored file `name` holds `bytes` within 5 s.
+async function storedBecomes(page, name, bytes) {
+  const end = Date.now() + 5000;
+  for (;;) {
+    const stored = await storedFile(page, name);
+    if (stored !== null && stored.equals(bytes)) return true;
+    if (Date.now() > end) return false;
+    await sleep(50);
+  }
+}
+
 // An SPR file of the whole grid, every cell `attribute`.
 function wholeGrid(attribute) { return Buffer.from([32, 32, ...new Array(1024).fill(attribute)]); }
 
@@ -189,5 +200,5 @@ async function runTests(what, siteDir, tests) {
 module.exports = {
   sameList, uploadBytes, runTests,
   expected, steps, fail, check, canvasRgb, differences, expectPicture, press, pressHeld, undoThenRedo, openEditor,
-  saveGrid, fileNames, waitForListed, dropFiles, storedRecords, storedFile, wholeGrid,
+  saveGrid, fileNames, waitForListed, dropFiles, storedRecords, storedFile, storedBecomes, wholeGrid,
 };
