@@ -6,9 +6,6 @@
 # Usage: bench/web.sh [RUNS]   (medians of RUNS page loads of each, default 5)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-packages=(chromium nodejs)
-command -v npm >/dev/null || packages+=(npm)
-"$here/scripts/deps.sh" "${packages[@]}"
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
 if ! VARNOKE_WEB_BUILD="$here/build-web" "$here/scripts/web.sh" --build >"$log" 2>&1; then

@@ -393,8 +393,8 @@ def worst(runs, key):
 
 def ratio(ours, floor, key, of=med):
     """varnoke's figure over the floor's: of medians, the median of the rounds' ratios
-    (each round ran both in turn); of worsts, the worst over the floor's worst. None
-    where the floor is 0 or missing."""
+    (each round ran both in turn); of worsts, the worst over the floor's worst. NaN
+    (printed as "-") where the floor is 0 or missing."""
     if of is worst:
         a, b = worst(ours, key), worst(floor, key)
         return a / b if b > 0 else float("nan")

@@ -23,9 +23,6 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   ctest --test-dir "$here/build-asan" --output-on-failure -j"$jobs" -LE e2e
 
 echo "== web build (Emscripten, warnings as errors) and browser tests (headless Chromium)"
-web_packages=(chromium nodejs)
-command -v npm >/dev/null || web_packages+=(npm)  # some nodejs packages bring their own npm
-"$here/scripts/deps.sh" "${web_packages[@]}"
 VARNOKE_WEB_BUILD="$here/build-web-test" VARNOKE_WEB_CMAKE_ARGS="-DVARNOKE_WERROR=ON" "$here/scripts/web.sh" --build
 "$here/tests/web/run.sh" "$here/build-web-test"
 

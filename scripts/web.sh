@@ -22,32 +22,30 @@ http://127.0.0.1:N/ until interrupted.
 TEXT
 }
 
+# A bad command line: what is wrong, the usage, and exit status 2.
+refuse() {
+  echo "web.sh: $1" >&2
+  usage >&2
+  exit 2
+}
+
 only_build=0
 port="${VARNOKE_WEB_PORT:-8080}"
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) only_build=1 ;;
     --port)
-      if [ $# -lt 2 ]; then
-        echo "web.sh: --port needs a number" >&2
-        usage >&2
-        exit 2
-      fi
+      [ $# -ge 2 ] || refuse "--port needs a number"
       port="$2"
       shift ;;
     --port=*) port="${1#--port=}" ;;
     --help | -h) usage; exit 0 ;;
-    *)
-      echo "web.sh: unknown argument: $1" >&2
-      usage >&2
-      exit 2 ;;
+    *) refuse "unknown argument: $1" ;;
   esac
   shift
 done
 if ! [[ "$port" =~ ^[0-9]{1,5}$ ]] || [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; then
-  echo "web.sh: the port must be a number from 1 to 65535, not \"$port\"" >&2
-  usage >&2
-  exit 2
+  refuse "the port must be a number from 1 to 65535, not \"$port\""
 fi
 
 "$here/scripts/deps.sh" emscripten python3

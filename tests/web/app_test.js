@@ -14,8 +14,8 @@ const os = require('os');
 const path = require('path');
 const { serve, sleep, waitFor } = require('./browser');
 const {
-  expected, steps, check, expectPicture, press, openEditor, saveGrid, fileNames, waitForListed, dropFiles,
-  sameList, uploadBytes, runTests,
+  expected, steps, check, expectPicture, press, pressHeld, undoThenRedo, openEditor, saveGrid, fileNames, waitForListed,
+  dropFiles, sameList, uploadBytes, runTests,
 } = require('./page');
 
 const siteDir = path.resolve(process.argv[2] || 'build-web/site');
@@ -34,8 +34,8 @@ function siteFolder() {
   check(sameList(filesUnder(siteDir), want), 'the site folder holds ' + filesUnder(siteDir).join(', '));
 }
 
-// The manifest as the issue asks for it, each icon the icon sprite scaled by whole
-// pixels, and no installability error from the browser.
+// The manifest (name, short name, standalone display, colours, icons), each icon the
+// icon sprite scaled by whole pixels, and no installability error from the browser.
 async function manifest(browser, url) {
   steps.current = 'the web app manifest';
   const page = await openEditor(browser, url);
@@ -179,9 +179,7 @@ async function restoreDrawing(browser, url) {
   const context = await browser.createBrowserContext();
   const first = await openEditor(context, url);
   await press(first, 'Space', 'ArrowRight', 'ArrowRight', 'ArrowRight');
-  await first.keyboard.down('ControlLeft');
-  await press(first, 'ArrowRight');
-  await first.keyboard.up('ControlLeft');
+  await pressHeld(first, 'ControlLeft', 'ArrowRight');
   await press(first, 'Space');
   await sleep(1500);  // kept at most once a second
   await waitFor(first, 'the drawing kept', () => window.varnokeStats.drawingsKept > 0);
@@ -212,12 +210,7 @@ async function restoreDrawing(browser, url) {
     await expectPicture(page, 'restored');
     // The restore is one undo step: Ctrl+Z takes the whole drawing back, Ctrl+Y
     // brings it again.
-    await page.keyboard.down('ControlLeft');
-    await press(page, 'KeyZ');
-    await expectPicture(page, 'first');
-    await press(page, 'KeyY');
-    await page.keyboard.up('ControlLeft');
-    await expectPicture(page, 'restored');
+    await undoThenRedo(page, 'first', 'restored');
     await saveGrid(page, 'restored', 'RESTORED.SPR');
     await sleep(1500);
     await page.close();
@@ -228,17 +221,25 @@ async function restoreDrawing(browser, url) {
   await context.close();
 }
 
-// A copy of the site served on its own: the page loaded, its server stopped, the
-// page reloaded from the service worker's cache. Then a new build under the same
-// address: the next visit is the new page, the old build's cache is gone, and the
-// page starts offline as the new build.
+// A copy of the site served on its own, each file to be kept by the browser for an
+// hour, as static web hosts let it: the page loaded, its server stopped, the page
+// reloaded from the service worker's cache. Then a new build under the same address:
+// the next visit is the new page, the old build's cache is gone, the new build's
+// holds every file of the new build but the service worker (among them an icon that
+// no visit asked for), and the page starts offline as the new build.
 async function offlineAndUpdate(browser) {
   steps.current = 'the page reloaded with its server stopped';
   const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'varnoke-site-'));
   fs.cpSync(siteDir, copy, { recursive: true });
+  // Put there an hour ago: the new build's files below are newer by more than the
+  // second to which the server gives their times, so that it never answers the
+  // browser's "changed since?" with "no".
+  const anHourAgo = new Date(Date.now() - 3600 * 1000);
+  for (const name of filesUnder(copy)) fs.utimesSync(path.join(copy, name), anHourAgo, anHourAgo);
   const context = await browser.createBrowserContext();
+  const keptSeconds = 3600;
   try {
-    let server = await serve(copy);
+    let server = await serve(copy, 0, keptSeconds);
     const url = server.url;
     const page = await openEditor(context, url);
     await waitFor(page, 'the service worker', () => navigator.serviceWorker.controller !== null, 10000);
@@ -253,13 +254,31 @@ async function offlineAndUpdate(browser) {
     fs.writeFileSync(sw, fs.readFileSync(sw, 'utf8').replace(/const version = '[^']*'/, "const version = 'next'"));
     const index = path.join(copy, 'index.html');
     fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<title>Varnoke</title>', '<title>Varnoke next</title>'));
-    server = await serve(copy, new URL(url).port);
+    // Bytes after a PNG's end change the file, not its picture.
+    fs.appendFileSync(path.join(copy, 'icons', 'icon-256.png'), 'next');
+    server = await serve(copy, new URL(url).port, keptSeconds);
     await page.reload({ waitUntil: 'load' });
     check(await page.title() === 'Varnoke next', 'the visit after the new build shows ' + await page.title());
     await waitFor(page, 'the new build\'s cache alone', async () => {
       const names = await caches.keys();
       return names.length === 1 && names[0].endsWith(' next');
     }, 10000);
+    const cached = await page.evaluate(async () => {
+      const cache = await caches.open((await caches.keys())[0]);
+      const files = {};
+      for (const request of await cache.keys()) {
+        let binary = '';
+        for (const byte of new Uint8Array(await (await cache.match(request)).arrayBuffer())) binary += String.fromCharCode(byte);
+        files[new URL(request.url).pathname] = btoa(binary);
+      }
+      return files;
+    });
+    for (const [name, bytes] of Object.entries(cached)) {
+      check(Buffer.from(bytes, 'base64').equals(fs.readFileSync(path.join(copy, name))),
+            `the new build's cache holds an earlier ${name}`);
+    }
+    const want = filesUnder(copy).filter((name) => name !== 'sw.js').map((name) => '/' + name);
+    check(sameList(Object.keys(cached).sort(), want), 'the new build\'s cache holds ' + Object.keys(cached));
     server.stop();
     await sleep(200);
     await page.reload({ waitUntil: 'load' });

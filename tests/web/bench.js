@@ -8,7 +8,7 @@
 // loads of each load's figure over the floor's in the same round; medians of RUNS
 // page loads of each (5 unless VARNOKE_BENCH_RUNS says).
 //
-// Usage: node bench.js BUILD_DIR
+// Usage: node bench.js SITE_DIR (the folder of the page, as for the tests)
 'use strict';
 
 const fs = require('fs');
@@ -16,7 +16,7 @@ const os = require('os');
 const path = require('path');
 const { serve, launch, sleep, waitFor } = require('./browser');
 
-const buildDir = path.resolve(process.argv[2] || 'build-web');
+const siteDir = path.resolve(process.argv[2] || 'build-web/site');
 const benchDir = path.resolve(__dirname, '..', '..', 'bench');
 const runs = Number(process.env.VARNOKE_BENCH_RUNS || 5);
 const keysPerRun = 40;
@@ -56,7 +56,7 @@ async function measure(browser, url) {
 async function main() {
   const started = new Date();
   const loadBefore = loadAverage();
-  const server = await serve(buildDir);
+  const server = await serve(siteDir);
   const floorServer = await serve(benchDir);
   const { browser, close } = await launch();
   const ours = [], floor = [];
@@ -75,7 +75,7 @@ async function main() {
   const of = (loads, key) => median(loads.map((l) => l[key]));
   const ratio = (key) => median(ours.map((l, i) => l[key] / floor[i][key]));
   const all = (loads) => loads.flatMap((l) => l.latencies);
-  const size = (name) => fs.statSync(path.join(buildDir, name)).size;
+  const size = (name) => fs.statSync(path.join(siteDir, name)).size;
   const wasm = size('varnoke.wasm'), js = size('varnoke.js');
   console.log(`${started.toISOString().slice(0, 16).replace('T', ' ')} UTC, ${os.cpus().length} cores, ` +
               `load average (1, 5, 15 min) ${loadBefore} before and ${loadAverage()} after`);

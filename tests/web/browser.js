@@ -11,10 +11,24 @@ const puppeteer = require('puppeteer-core');
 const chromium = process.env.VARNOKE_CHROMIUM || '/usr/bin/chromium';
 
 // python3's http.server on 127.0.0.1, serving `directory`: on a free port, or on
-// `port` (a server started again under the same address).
-function serve(directory, port = 0) {
+// `port` (a server started again under the same address). With `maxAgeSeconds`, each
+// answer lets the browser keep it that long without asking again, as many static web
+// hosts do.
+const serverScript = `
+import functools, http.server, sys
+directory, port, max_age = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+class Handler(http.server.SimpleHTTPRequestHandler):
+    def end_headers(self):
+        if max_age > 0:
+            self.send_header("Cache-Control", f"max-age={max_age}")
+        super().end_headers()
+site = http.server.ThreadingHTTPServer(("127.0.0.1", port), functools.partial(Handler, directory=directory))
+print(f"serving on port {site.server_address[1]}", flush=True)
+site.serve_forever()
+`;
+function serve(directory, port = 0, maxAgeSeconds = 0) {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', ['-u', '-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', directory],
+    const server = spawn('python3', ['-u', '-c', serverScript, directory, String(port), String(maxAgeSeconds)],
                          { stdio: ['ignore', 'pipe', 'ignore'] });
     let seen = '';
     server.on('error', reject);

@@ -176,7 +176,6 @@ json.dump({
     },
     # F7's two tones: 1500 Hz, then 1000 Hz, half a clock tick each.
     "directionTones": [[1500, 0.5 * CLOCK_TICK_SECONDS], [1000, 0.5 * CLOCK_TICK_SECONDS]],
-    "restoredCells": RESTORED_CELLS,
     "icon": icon_picture(),
     "exitTextHead": EXIT_TEXT_HEAD,
     "exitTextTail": EXIT_TEXT_TAIL,

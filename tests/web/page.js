@@ -57,6 +57,24 @@ async function press(page, ...keys) {
   for (const key of keys) await page.keyboard.press(key);
 }
 
+// `keys` pressed in turn while the key `held` (a modifier) stays down.
+async function pressHeld(page, held, ...keys) {
+  await page.keyboard.down(held);
+  await press(page, ...keys);
+  await page.keyboard.up(held);
+}
+
+// Ctrl+Z, waited for until the canvas shows the picture `undone`, then Ctrl+Y, until
+// it shows `redone`; Ctrl stays down between the two.
+async function undoThenRedo(page, undone, redone) {
+  await page.keyboard.down('ControlLeft');
+  await press(page, 'KeyZ');
+  await expectPicture(page, undone);
+  await press(page, 'KeyY');
+  await page.keyboard.up('ControlLeft');
+  await expectPicture(page, redone);
+}
+
 // The editor in a new tab of `browser` (a browser or a browser context), once its
 // first frame stands; what the page reports as errors is collected in page.errors.
 async function openEditor(browser, url) {
@@ -137,6 +155,17 @@ async function storedFile(page, name) {
   return found.length === 0 ? null : Buffer.from(found[0][3]);
 }
 
+// Whether the stored file `name` holds `bytes` within 5 s.
+async function storedBecomes(page, name, bytes) {
+  const end = Date.now() + 5000;
+  for (;;) {
+    const stored = await storedFile(page, name);
+    if (stored !== null && stored.equals(bytes)) return true;
+    if (Date.now() > end) return false;
+    await sleep(50);
+  }
+}
+
 // An SPR file of the whole grid, every cell `attribute`.
 function wholeGrid(attribute) { return Buffer.from([32, 32, ...new Array(1024).fill(attribute)]); }
 
@@ -170,6 +199,6 @@ async function runTests(what, siteDir, tests) {
 
 module.exports = {
   sameList, uploadBytes, runTests,
-  expected, steps, fail, check, canvasRgb, differences, expectPicture, press, openEditor, saveGrid, fileNames,
-  waitForListed, dropFiles, storedRecords, storedFile, wholeGrid,
+  expected, steps, fail, check, canvasRgb, differences, expectPicture, press, pressHeld, undoThenRedo, openEditor,
+  saveGrid, fileNames, waitForListed, dropFiles, storedRecords, storedFile, storedBecomes, wholeGrid,
 };

@@ -10,8 +10,8 @@
 const path = require('path');
 const { sleep, waitFor } = require('./browser');
 const {
-  steps, check, canvasRgb, differences, expectPicture, press, openEditor, saveGrid, fileNames, waitForListed, dropFiles,
-  storedRecords, storedFile, wholeGrid,
+  steps, check, canvasRgb, differences, expectPicture, press, pressHeld, openEditor, saveGrid, fileNames, waitForListed,
+  dropFiles, storedRecords, storedFile, storedBecomes, wholeGrid,
   sameList, uploadBytes, runTests,
 } = require('./page');
 
@@ -63,15 +63,10 @@ async function tabs(browser, url) {
   await a.bringToFront();
   await saveGrid(a, 'same', 'SAME.SPR');
   await b.bringToFront();
-  await b.keyboard.down('ControlLeft');
-  await press(b, 'ArrowRight');
-  await b.keyboard.up('ControlLeft');
+  await pressHeld(b, 'ControlLeft', 'ArrowRight');
   await press(b, 'F6');
   await saveGrid(b, 'same');
-  const end = Date.now() + 5000;
-  let same;
-  while (Date.now() < end && !(same = await storedFile(c, 'SAME.SPR'))?.equals(wholeGrid(3))) await sleep(50);
-  check(same && same.equals(wholeGrid(3)), 'SAME.SPR is not the later save, the grid filled with 3');
+  check(await storedBecomes(c, 'SAME.SPR', wholeGrid(3)), 'SAME.SPR is not the later save, the grid filled with 3');
   for (const page of [a, b, c, d]) {
     check(page.errors.length === 0, 'a page reported errors: ' + page.errors.join('; '));
     await page.close();
@@ -124,9 +119,7 @@ async function refusedSaves(browser, url) {
     await allow(page);
     await saveGrid(page, 'kept');
     await expectPicture(page, 'filled');
-    const end = Date.now() + 5000;
-    while (Date.now() < end && !(await storedFile(page, 'KEPT.SPR')).equals(wholeGrid(2))) await sleep(50);
-    check((await storedFile(page, 'KEPT.SPR')).equals(wholeGrid(2)), 'the save after the fault did not store KEPT.SPR');
+    check(await storedBecomes(page, 'KEPT.SPR', wholeGrid(2)), 'the save after the fault did not store KEPT.SPR');
     // Esc on the error panel ends the program; "Start again" reloads the page.
     await refuse(page, c.errorName);
     await saveGrid(page, 'kept');
@@ -186,9 +179,7 @@ async function closedAfterReturn(browser, url) {
     for (let i = 0; i < tries; i++) {
       const attribute = stored === 3 ? 4 : 3;  // differs from what is stored
       const page = await openEditor(context, url);
-      await page.keyboard.down('ControlLeft');
-      for (let k = 2; k < attribute; k++) await press(page, 'ArrowRight');
-      await page.keyboard.up('ControlLeft');
+      await pressHeld(page, 'ControlLeft', ...new Array(attribute - 2).fill('ArrowRight'));
       await press(page, 'F6', 'F2', 'Enter', 'F6');
       await page.keyboard.type('close');
       await page.keyboard.press('Enter');

@@ -11,31 +11,25 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { serve, launch, sleep, stats, waitFor } = require('./browser');
-const { expected, steps, fail, check, expectPicture, press, fileNames } = require('./page');
+const { sleep, stats, waitFor } = require('./browser');
+const {
+  expected, steps, fail, check, expectPicture, press, pressHeld, undoThenRedo, openEditor, fileNames, waitForListed,
+  sameList, runTests,
+} = require('./page');
 
-const buildDir = path.resolve(process.argv[2] || 'build-web/site');
+const siteDir = path.resolve(process.argv[2] || 'build-web/site');
 
-async function main() {
-  const server = await serve(buildDir);
-  const { browser, close } = await launch();
+async function session(browser, url) {
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'varnoke-web-test-'));
   try {
-    const page = await browser.newPage();
-    const errors = [];
-    page.on('pageerror', (error) => errors.push(error.message));
-    page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
-    await page.setViewport({ width: 1280, height: 800 });
+    steps.current = 'the first edit screen';
+    const page = await openEditor(browser, url);
+    await expectPicture(page, 'first', 0);
     // Keys the page lets through to the browser (a listener after the canvas's own).
-    await page.evaluateOnNewDocument(() => {
+    await page.evaluate(() => {
       window.keysLetThrough = [];
       window.addEventListener('keydown', (e) => { if (!e.defaultPrevented) window.keysLetThrough.push(e.code); });
     });
-
-    steps.current = 'the first edit screen';
-    await page.goto(server.url, { waitUntil: 'load' });
-    await waitFor(page, 'the first frame', () => window.varnokeStats.firstFrameMs > 0);
-    await expectPicture(page, 'first', 0);
     check((await fileNames(page)).length === 0, 'a fresh page lists files: ' + await fileNames(page));
     const scale = await page.$eval('#screen', (c) => [c.clientWidth / 320, c.clientHeight / 200,
                                                        getComputedStyle(c).imageRendering]);
@@ -51,20 +45,13 @@ async function main() {
     await expectPicture(page, 'line');
 
     steps.current = 'Ctrl+Right, Space';
-    await page.keyboard.down('ControlLeft');
-    await press(page, 'ArrowRight', 'ArrowRight');
-    await page.keyboard.up('ControlLeft');
+    await pressHeld(page, 'ControlLeft', 'ArrowRight', 'ArrowRight');
     await expectPicture(page, 'ctrl');
     await press(page, 'Space');
     await expectPicture(page, 'space');
 
     steps.current = 'Ctrl+Z undoes the plot, Ctrl+Y redoes it';
-    await page.keyboard.down('ControlLeft');
-    await press(page, 'KeyZ');
-    await expectPicture(page, 'ctrl');
-    await press(page, 'KeyY');
-    await page.keyboard.up('ControlLeft');
-    await expectPicture(page, 'space');
+    await undoThenRedo(page, 'ctrl', 'space');
 
     steps.current = 'Alt+Right, F7';
     await page.keyboard.down('AltLeft');
@@ -103,8 +90,7 @@ async function main() {
     await page.keyboard.type('line.bas');
     await press(page, 'Enter');
     await expectPicture(page, 'saved');
-    await waitFor(page, 'LINE.BAS in the file list',
-                  () => [...document.querySelectorAll('#file-list a')].some((a) => a.textContent === 'LINE.BAS'));
+    await waitForListed(page, 'LINE.BAS');
 
     steps.current = 'LINE.BAS downloaded';
     const downloads = path.join(scratch, 'downloads');
@@ -134,10 +120,7 @@ async function main() {
       const status = await waitFor(page, 'the upload of ' + name, () => document.getElementById('status').textContent);
       check(status === (stored ? 'Stored ' + stored + '.' : '"' + name + '" is not a DOS 8.3 file name: not stored.'),
             `uploading ${name} gave "${status}"`);
-      if (stored) {
-        await waitFor(page, stored + ' in the file list',
-                      (s) => [...document.querySelectorAll('#file-list a')].some((a) => a.textContent === s), 10000, stored);
-      }
+      if (stored) await waitForListed(page, stored);
     }
 
     steps.current = 'an uploaded SPR file loaded and placed';
@@ -164,9 +147,8 @@ async function main() {
     const lines = end.text.split('\n');
     check(end.status === 0, 'the program ended with status ' + end.status);
     check(end.screenHidden && end.restart, 'the page does not show the text screen and the button to start again');
-    check(JSON.stringify(lines.slice(0, 3)) === JSON.stringify(expected.exitTextHead) &&
-          lines[3].startsWith('   Address: ') &&
-          JSON.stringify(lines.slice(7, 11)) === JSON.stringify(expected.exitTextTail),
+    check(sameList(lines.slice(0, 3), expected.exitTextHead) && lines[3].startsWith('   Address: ') &&
+          sameList(lines.slice(7, 11), expected.exitTextTail),
           'the text screen is not the exit text:\n' + end.text);
 
     steps.current = 'a reload keeps the saved files';
@@ -175,18 +157,12 @@ async function main() {
     await expectPicture(page, 'first');
     await waitFor(page, 'the file list', () => document.querySelectorAll('#file-list a').length > 0);
     const names = await fileNames(page);
-    check(JSON.stringify(names) === JSON.stringify(['LINE.BAS', 'LONGSPRI.SPR', 'PIC.SPR']), 'the page lists ' + names);
+    check(sameList(names, ['LINE.BAS', 'LONGSPRI.SPR', 'PIC.SPR']), 'the page lists ' + names);
 
-    check(errors.length === 0, 'the page reported errors: ' + errors.join('; '));
-    console.log('web tests passed');
+    check(page.errors.length === 0, 'the page reported errors: ' + page.errors.join('; '));
   } finally {
-    await close();
-    server.stop();
     fs.rmSync(scratch, { recursive: true, force: true });
   }
 }
 
-main().catch((error) => {
-  console.error('FAILED: ' + error.message);
-  process.exit(1);
-});
+runTests('web tests', siteDir, { session });

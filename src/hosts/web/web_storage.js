@@ -220,14 +220,8 @@ Module.varnokeStorage = (() => {
     let bytes;
     try { bytes = FS.readFile(content); } catch (error) { return deviceError; }
     const stamp = newStamp();
-    const code = await write(['files', 'stamps'], (files, stamps) => {
-      files.put(bytes, name);
-      stamps.put(stamp, name);
-    });
-    if (code === 0) {
-      mirrored.set(name, stamp);
-      filesChanged();
-    }
+    const code = await putStored(name, bytes, stamp);
+    if (code === 0) mirrored.set(name, stamp);
     return code;
   }
 
@@ -240,13 +234,25 @@ Module.varnokeStorage = (() => {
     return code;
   }
 
-  function deleteStored(name) {
-    return write(['files', 'stamps'], (files, stamps) => {
-      files.delete(name);
-      stamps.delete(name);
-    }).then((code) => {
+  // The file `name` stored (with a new stamp) or deleted, in a transaction of its
+  // own over both stores: 0 once it has committed and every tab is told, or the
+  // file error it met.
+  function changeStored(fill) {
+    return write(['files', 'stamps'], fill).then((code) => {
       if (code === 0) filesChanged();
       return code;
+    });
+  }
+  function putStored(name, bytes, stamp = newStamp()) {
+    return changeStored((files, stamps) => {
+      files.put(bytes, name);
+      stamps.put(stamp, name);
+    });
+  }
+  function deleteStored(name) {
+    return changeStored((files, stamps) => {
+      files.delete(name);
+      stamps.delete(name);
     });
   }
 
@@ -323,8 +329,9 @@ Module.varnokeStorage = (() => {
   }
 
   // The program's answer for a name added to the page: its code (0, or the
-  // refusal) and its text (the stored name, or the character refused). Not ccall: while the program is suspended in a wait, ccall
-  // hands back a promise of the program's end.
+  // refusal) and its text (the stored name, or the character refused). Not ccall:
+  // while the program is suspended in a wait, ccall hands back a promise of the
+  // program's end.
   function storedName(given) {
     const size = lengthBytesUTF8(given);
     const capacity = 4 * given.length + 16;
@@ -361,13 +368,9 @@ Module.varnokeStorage = (() => {
     }
     let bytes;
     try { bytes = new Uint8Array(await file.arrayBuffer()); } catch (error) { return texts.unreadable(given); }
-    const stored = await write(['files', 'stamps'], (files, stamps) => {
-      files.put(bytes, name);
-      stamps.put(newStamp(), name);
-    });
+    const stored = await putStored(name, bytes);
     if (stored === diskFull) return texts.storageFull(given);
     if (stored !== 0) return texts.storageRefused(given);
-    filesChanged();
     return texts.stored(name);
   }
 
