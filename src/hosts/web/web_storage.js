@@ -107,7 +107,9 @@ Module.varnokeStorage = (() => {
   function isFileName(name) { return name !== '' && name !== '.' && name !== '..' && !/[=/]/.test(name); }
 
   // Files that an earlier page kept in its whole-folder storage (IDBFS, the database
-  // named after the folder) are brought over once; a name already stored stays.
+  // named after the folder) are brought over once; a name already stored stays. When
+  // the earlier database is there but cannot be read, nothing is marked done, so that
+  // the next visit tries again.
   async function importEarlierFiles(db) {
     const done = await new Promise((resolve) => {
       const request = db.transaction('page', 'readonly').objectStore('page').get('imported');
@@ -117,9 +119,10 @@ Module.varnokeStorage = (() => {
     if (done) return db;
     const earlier = await new Promise((resolve) => {
       const request = indexedDB.open(folder);
-      // No such database: it is not made.
-      request.onupgradeneeded = () => request.transaction.abort();
-      request.onerror = () => resolve([]);
+      // No such database: it is not made, and there is nothing to bring over.
+      let missing = false;
+      request.onupgradeneeded = () => { missing = true; request.transaction.abort(); };
+      request.onerror = () => resolve(missing ? [] : null);
       request.onsuccess = () => {
         const old = request.result;
         if (!old.objectStoreNames.contains('FILE_DATA')) { old.close(); resolve([]); return; }
@@ -133,9 +136,10 @@ Module.varnokeStorage = (() => {
             records.push({ name, bytes: new Uint8Array(at.value.contents) });
           at.continue();
         };
-        cursor.onerror = () => { old.close(); resolve([]); };
+        cursor.onerror = () => { old.close(); resolve(null); };
       };
     });
+    if (earlier === null) return db;
     await new Promise((resolve) => {
       const transaction = db.transaction(['files', 'stamps', 'page'], 'readwrite');
       const files = transaction.objectStore('files'), stamps = transaction.objectStore('stamps');
