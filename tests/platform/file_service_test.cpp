@@ -247,6 +247,33 @@ TEST(FileNames, EachForbiddenCharacterIsABadName) {
   }
 }
 
+// A file a host adds (an upload to the web page) is named as a typed name would be,
+// one file in the file root: é.spr is kept as É.SPR, the name a typed é finds.
+TEST(FileNames, AnAddedFileIsNamedByTheRulesOfATypedName) {
+  const std::vector<NameCase> cases = {
+      {"frog.spr", "FROG.SPR", 0},
+      {"\x82.spr", "\xc3\x89.SPR", 0},  // e acute: E acute, in UTF-8 on disk
+      {"spritesheet.png", "SPRITESH.PNG", 0},
+      {"abcdefghijk", "ABCDEFGH.IJK", 0},
+      {".", "", 64},
+      {"..", "", 64},
+      {"sub/a.spr", "", 64},
+      {"sub\\a.spr", "", 64},
+      {"*.spr", "", 64},
+      {"a?.spr", "", 64},
+      {"a+b.spr", "", 64},
+      {"a.b.c", "", 64},
+      {"c:frog.spr", "", 68},
+      {"", "", 52},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.typed);
+    std::string onDisk;
+    EXPECT_EQ(addedFileName(c.typed, onDisk), c.code);
+    EXPECT_EQ(onDisk, c.normalised);
+  }
+}
+
 TEST_F(FileServiceTest, ExistingFilesAreFoundWithoutRegardToCase) {
   put("Palette", "4,63\r\n");
   openFile("PALETTE", 1, FileMode::input);
