@@ -1,4 +1,4 @@
-// Tests of the file services, the error handler mechanism, the fatal error report and the program's ends.
+// Tests of the file services: number input, DOS names, the four modes, deleting, faults and the safe save.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -14,13 +14,9 @@
 #include <vector>
 
 #include "platform/code_page/code_page.h"
-#include "platform/display/display.h"
 #include "platform/errors/errors.h"
 #include "platform/files/files.h"
-#include "platform/keyboard/keyboard.h"
-#include "program/program_end.h"
 #include "support/counted_fault.h"
-#include "support/headless_test.h"
 #include "support/line_ends.h"
 #include "support/recorded_errors.h"
 #include "support/scratch_folder.h"
