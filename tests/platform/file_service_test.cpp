@@ -1,4 +1,4 @@
-// Tests of the file services, the error handler mechanism, the fatal error report and the program's ends.
+// Tests of the file services: number input, DOS names, the four modes, deleting, faults and the safe save.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -14,13 +14,9 @@
 #include <vector>
 
 #include "platform/code_page/code_page.h"
-#include "platform/display/display.h"
 #include "platform/errors/errors.h"
 #include "platform/files/files.h"
-#include "platform/keyboard/keyboard.h"
-#include "program/program_end.h"
 #include "support/counted_fault.h"
-#include "support/headless_test.h"
 #include "support/line_ends.h"
 #include "support/recorded_errors.h"
 #include "support/scratch_folder.h"
@@ -244,6 +240,33 @@ TEST(FileNames, EachForbiddenCharacterIsABadName) {
     std::string normalised;
     EXPECT_EQ(normaliseFileName(std::string("AB") + c + "C", normalised), 64);
     EXPECT_EQ(normaliseFileName(std::string("SUB\\F.S") + c, normalised), 64);
+  }
+}
+
+// A file a host adds (an upload to the web page) is named as a typed name would be,
+// one file in the file root: é.spr is kept as É.SPR, the name a typed é finds.
+TEST(FileNames, AnAddedFileIsNamedByTheRulesOfATypedName) {
+  const std::vector<NameCase> cases = {
+      {"frog.spr", "FROG.SPR", 0},
+      {"\x82.spr", "\xc3\x89.SPR", 0},  // e acute: E acute, in UTF-8 on disk
+      {"spritesheet.png", "SPRITESH.PNG", 0},
+      {"abcdefghijk", "ABCDEFGH.IJK", 0},
+      {".", "", 64},
+      {"..", "", 64},
+      {"sub/a.spr", "", 64},
+      {"sub\\a.spr", "", 64},
+      {"*.spr", "", 64},
+      {"a?.spr", "", 64},
+      {"a+b.spr", "", 64},
+      {"a.b.c", "", 64},
+      {"c:frog.spr", "", 68},
+      {"", "", 52},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.typed);
+    std::string onDisk;
+    EXPECT_EQ(addedFileName(c.typed, onDisk), c.code);
+    EXPECT_EQ(onDisk, c.normalised);
   }
 }
 

@@ -1,7 +1,6 @@
 // Tests of a host's file store beneath the file services: what the store is told, and
 // when, and that a store's refusal leaves the files as they were.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -15,11 +14,13 @@
 #include "platform/files/file_store.h"
 #include "platform/files/files.h"
 #include "support/recorded_errors.h"
+#include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// The bytes of a host file the store is told of ("" when there is none).
 std::string readHostFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -66,9 +67,6 @@ int fakeRemove(const std::string& path) {
 class FileStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "varnoke-store-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     setFileRoot(dir_.string());
     resetErrorRecording();
     setErrorHandler(recordAndReply);
@@ -80,17 +78,12 @@ class FileStoreTest : public ::testing::Test {
     setFileStore({});
     setErrorHandler(nullptr);
     setFileRoot(".");
-    fs::remove_all(dir_);
   }
 
-  void put(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(dir_ / name, std::ios::binary);
-    out << bytes;
-  }
+  void put(const std::string& name, const std::string& bytes) const { folder_.write(name, bytes); }
   std::set<std::string> entries() const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.insert(entry.path().filename().string());
-    return names;
+    const std::vector<std::string> names = folder_.names();
+    return {names.begin(), names.end()};
   }
   std::vector<StoreCall> callsOf(const std::string& what) const {
     std::vector<StoreCall> found;
@@ -106,7 +99,8 @@ class FileStoreTest : public ::testing::Test {
     closeFile(1);
   }
 
-  fs::path dir_;
+  ScratchFolder folder_{"store"};
+  const fs::path dir_ = folder_.path();
 };
 
 // The store gets the finished bytes while the earlier file still stands under its

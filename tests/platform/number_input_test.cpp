@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 
 #include "platform/files/number_input.h"
+#include "platform/text/ascii_text.h"
 
 namespace {
 
@@ -61,6 +64,54 @@ Converted readAndConvert(const std::string& bytes, int bits) {
   return convert(item, bits);
 }
 
+// The value of the whole item, its text converted with nothing cut: "&H" or "&O" and
+// the digits after it, as a 16-bit integer when it fits in 16 bits, else a 32-bit one;
+// or the longest beginning that is a decimal number (a sign, digits, a point, digits,
+// an exponent: E or D, a sign and at least one digit) as strtod reads it, which rounds
+// a text of any length correctly, then to the nearest integer, halves to even.
+Converted wholeItemValue(std::string_view item, int bits) {
+  auto inRange = [bits](double v) {
+    return bits == 16 ? v >= -32768.0 && v <= 32767.0 : v >= -2147483648.0 && v <= 2147483647.0;
+  };
+  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  if (item.size() >= 2 && item[0] == '&') {
+    const int radix = upperAscii(item[1]) == 'H' ? 16 : upperAscii(item[1]) == 'O' ? 8 : 0;
+    if (radix == 0) return {0, 0};
+    std::uint64_t magnitude = 0;
+    for (const char c : item.substr(2)) {
+      const char u = upperAscii(c);
+      const int digit = isDigit(c) ? c - '0' : u >= 'A' && u <= 'F' ? u - 'A' + 10 : radix;
+      if (digit >= radix) break;
+      magnitude = magnitude * static_cast<unsigned>(radix) + static_cast<unsigned>(digit);
+      if (magnitude > 0xFFFFFFFFu) return {6, 0};
+    }
+    const double value = magnitude <= 0xFFFFu ? static_cast<std::int16_t>(magnitude)
+                                              : static_cast<std::int32_t>(magnitude);
+    return inRange(value) ? Converted{0, static_cast<std::int32_t>(value)} : Converted{6, 0};
+  }
+  std::size_t end = 0;
+  auto skipDigits = [&] {
+    const std::size_t from = end;
+    while (end < item.size() && isDigit(item[end])) ++end;
+    return end > from;
+  };
+  if (end < item.size() && (item[end] == '+' || item[end] == '-')) ++end;
+  bool anyDigit = skipDigits();
+  if (end < item.size() && item[end] == '.') {
+    ++end;
+    anyDigit = skipDigits() || anyDigit;
+  }
+  if (!anyDigit) return {0, 0};
+  std::string text(item.substr(0, end));
+  if (end < item.size() && (upperAscii(item[end]) == 'E' || upperAscii(item[end]) == 'D')) {
+    const std::size_t letter = end++;
+    if (end < item.size() && (item[end] == '+' || item[end] == '-')) ++end;
+    if (skipDigits()) text += "e" + std::string(item.substr(letter + 1, end - letter - 1));
+  }
+  const double rounded = std::nearbyint(std::strtod(text.c_str(), nullptr));
+  return inRange(rounded) ? Converted{0, static_cast<std::int32_t>(rounded)} : Converted{6, 0};
+}
+
 long peakResidentKiB() {
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
@@ -68,7 +119,8 @@ long peakResidentKiB() {
 }
 
 // Items of every shape, long ones above all, give what converting the whole item
-// gives: the unbounded item is the reference.
+// gives: the unbounded item is the reference, both as the service converts it and
+// as its whole text converts with nothing cut.
 TEST(NumberItems, AnyLengthGivesTheValueOfTheWholeItem) {
   const std::string pieces[] = {"0", "1", "5", "9", ".", "+", "-", "E", "e", "D", "&", "H", "O", "7", "F", "x"};
   std::mt19937 random(12);
@@ -92,7 +144,10 @@ TEST(NumberItems, AnyLengthGivesTheValueOfTheWholeItem) {
       at = end;
     }
     SCOPED_TRACE(collapsed);
-    for (int bits : {16, 32}) ASSERT_EQ(readAndConvert(item + ",", bits), convert(item, bits));
+    for (int bits : {16, 32}) {
+      ASSERT_EQ(readAndConvert(item + ",", bits), convert(item, bits));
+      ASSERT_EQ(convert(item, bits), wholeItemValue(item, bits)) << bits << " bits";
+    }
   }
 }
 

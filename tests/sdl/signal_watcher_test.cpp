@@ -6,34 +6,23 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "hosts/sdl/sdl_terminal.h"
 #include "platform/errors/errors.h"
 #include "platform/files/files.h"
-
-namespace fs = std::filesystem;
+#include "support/scratch_folder.h"
 
 namespace {
 
 void noWake() {}
 ErrorAnswer giveUp(int) { return ErrorAnswer::resume; }
 
-std::vector<std::string> listing(const fs::path& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
-  return names;
-}
-
 TEST(SignalWatcher, DropsAnUnfinishedSaveWhenTheMainThreadIsStuck) {
-  std::string pattern = (fs::temp_directory_path() / "varnoke-watcher-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path directory = pattern;
-  std::ofstream(directory / "FROG.BAS") << "the earlier file\r\n";
+  const ScratchFolder folder("watcher");
+  folder.write("FROG.BAS", "the earlier file\r\n");
 
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
@@ -42,11 +31,11 @@ TEST(SignalWatcher, DropsAnUnfinishedSaveWhenTheMainThreadIsStuck) {
   if (child == 0) {
     ::close(ready[0]);
     startSignalWatcher(&noWake, &dropUnfinishedSaves);
-    setFileRoot(directory.string());
+    setFileRoot(folder.path().string());
     setErrorHandler(giveUp);
     openFile("frog.bas", 1, FileMode::output);
     writeText(1, "half a save", true);
-    const bool saving = fileIsOpen(1) && listing(directory).size() == 2;
+    const bool saving = fileIsOpen(1) && folder.names().size() == 2;
     [[maybe_unused]] const ssize_t put = ::write(ready[1], saving ? "1" : "0", 1);
     for (;;) ::pause();  // the stop signals are blocked here: this never returns
   }
@@ -60,11 +49,8 @@ TEST(SignalWatcher, DropsAnUnfinishedSaveWhenTheMainThreadIsStuck) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
-  EXPECT_EQ(listing(directory), std::vector<std::string>{"FROG.BAS"});
-  std::ifstream in(directory / "FROG.BAS", std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
-            "the earlier file\r\n");
-  fs::remove_all(directory);
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"FROG.BAS"});
+  EXPECT_EQ(folder.read("FROG.BAS"), std::optional<std::string>("the earlier file\r\n"));
 }
 
 }  // namespace

@@ -60,7 +60,6 @@ int removeFile(const std::string& path) { return webRemoveFile(path.c_str()); }
 // What webStoredName answers for a name it refuses, besides the file errors.
 constexpr int nulInName = -1;
 constexpr int characterWithoutPlace = -2;
-constexpr int badFileName = 64;
 
 }  // namespace
 
@@ -72,10 +71,11 @@ extern "C" {
 
 // The name a file added to the page is stored under, by the rules of a typed name:
 // `utf8` (`length` bytes) read as the characters of code page 437 that a keyboard
-// would type, then normalised as a typed name is. Returns 0 with the stored name (as
-// on disk, UTF-8) in `out`; for a refused name -1 (a NUL in it), -2 (a character the
-// code page lacks, which is then in `out`), or the file error the name would raise
-// (64 for a name that is no DOS name, or that names a directory or several files).
+// would type, then named as the file services name an added file (addedFileName).
+// Returns 0 with the stored name (as on disk, UTF-8) in `out`; for a refused name -1
+// (a NUL in it), -2 (a character the code page lacks, which is then in `out`), or the
+// file error the name would raise (64 for a name that is no DOS name, or that names
+// a directory or several files).
 EMSCRIPTEN_KEEPALIVE int webStoredName(const char* utf8, int length, char* out, int capacity) {
   const std::string_view name(utf8, static_cast<std::size_t>(length));
   auto answer = [&](int code, std::string_view text) {
@@ -87,11 +87,9 @@ EMSCRIPTEN_KEEPALIVE int webStoredName(const char* utf8, int length, char* out, 
   if (name.find('\0') != std::string_view::npos) return answer(nulInName, "");
   std::string typed, missing;
   if (!cp437FromUtf8Whole(name, typed, missing)) return answer(characterWithoutPlace, missing);
-  if (typed.find_first_of("/\\*?") != std::string::npos) return answer(badFileName, "");
-  std::string normalised;
-  if (const int code = normaliseFileName(typed, normalised)) return answer(code, "");
-  if (normalised == "." || normalised == "..") return answer(badFileName, "");
-  return answer(0, utf8FromCp437(normalised));
+  std::string onDisk;
+  const int code = addedFileName(typed, onDisk);
+  return answer(code, onDisk);
 }
 
 }  // extern "C"

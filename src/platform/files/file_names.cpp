@@ -260,6 +260,15 @@ int normaliseFileName(std::string_view name, std::string& normalised) {
   return 0;
 }
 
+int addedFileName(std::string_view typed, std::string& onDisk) {
+  if (std::any_of(typed.begin(), typed.end(), [](char c) { return isSeparator(c) || isWildcard(c); })) return 64;
+  std::string normalised;
+  if (const int code = normaliseFileName(typed, normalised)) return code;
+  if (isDotPart(normalised)) return 64;
+  onDisk = utf8FromCp437(normalised);
+  return 0;
+}
+
 void setHostPathNames(bool on) { fileNames.hostPaths = on; }
 bool hostPathNames() { return fileNames.hostPaths; }
 

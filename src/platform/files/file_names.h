@@ -22,6 +22,13 @@ bool hostPathNames();
 // normalised name, or the error code the name raises (64, 68, 52).
 int normaliseFileName(std::string_view name, std::string& normalised);
 
+// The name on disk (UTF-8) of a file that a host adds to the file root under the
+// name `typed` (code page 437, as a keyboard types it; an upload to the web page):
+// the name as a typed one is normalised, a name of one file in the file root itself.
+// Returns 0 with it in `onDisk`, or the error code that typing the name raises: 64
+// for a path, a wildcard, "." or "..", or normaliseFileName's code.
+int addedFileName(std::string_view typed, std::string& onDisk);
+
 // A typed name resolved against the file root: the host directory that holds the
 // file, and the entry in it (the existing entry matched without regard to case,
 // or the normalised upper-case name of a new file).

@@ -59,7 +59,7 @@ void ToneSynth::render(std::span<std::int16_t> out) {
       sample = 0;
       continue;
     }
-    Tone& tone = tones_[head_];
+    QueuedTone& tone = tones_[head_];
     if (tone.frequency < lowestAudibleFrequency) {
       sample = 0;
     } else {

@@ -44,12 +44,13 @@ class ToneSynth {
   void render(std::span<std::int16_t> out);
 
  private:
-  struct Tone {
+  // A tone in the queue, counted in samples.
+  struct QueuedTone {
     int frequency;
     std::int64_t samplesLeft;
   };
   static constexpr int capacity = 64;
-  Tone tones_[capacity]{};
+  QueuedTone tones_[capacity]{};
   int head_ = 0, count_ = 0;
   int sampleRate_;
   double phase_ = 0;
