@@ -24,7 +24,9 @@ constexpr std::string_view tooLarge = "larger than 64 MB, too large for a sprite
 constexpr std::array<int, 3> stopSignals = {SIGINT, SIGTERM, SIGHUP};
 
 // The scratch directory of an output to standard output, while it is there: plain
-// storage, for the stop-signal handler to remove.
+// storage, for the stop-signal handler to remove, set and cleared with signals held
+// back so that the handler meets neither a name half copied nor a directory made
+// but not yet marked in use.
 struct Scratch {
   std::array<char, 4096> directory{};
   std::array<char, 4096> file{};
@@ -112,7 +114,10 @@ void writeStandardOutput(std::string_view bytes) {
   }
 }
 
+// Removes the scratch directory with its file; async-signal-safe, for the
+// stop-signal handler too.
 void removeScratch() {
+  const SignalsHeldBack held;
   ::unlink(scratch.file.data());
   ::rmdir(scratch.directory.data());
   scratch.inUse = 0;
@@ -131,30 +136,26 @@ bool copyInto(std::array<char, 4096>& buffer, const std::string& text) {
   return true;
 }
 
-// The scratch directory is made from its template in place, so that the
-// stop-signal handler sees its name from before it exists.
 void startScratch() {
   const char* base = std::getenv("TMPDIR");
   if (base == nullptr || *base == '\0') base = "/tmp";
   const std::string directory = std::string(base) + "/varnoke-convert-XXXXXX";
+  const SignalsHeldBack held;
   if (!copyInto(scratch.directory, directory) || !copyInto(scratch.file, directory + "/out")) {
     throw ConvertFailure{"", 0, "the scratch directory's name (from TMPDIR) is too long"};
   }
-  scratch.inUse = 1;
   if (::mkdtemp(scratch.directory.data()) == nullptr) {
     const int error = errno;
-    scratch.inUse = 0;
     throw ConvertFailure{"", 0, "no scratch directory in " + std::string(base) + ": " + std::strerror(error)};
   }
   copyInto(scratch.file, std::string(scratch.directory.data()) + "/out");
+  scratch.inUse = 1;
 }
 
+// Makes only async-signal-safe calls.
 extern "C" void onStopSignal(int signal) {
   dropUnfinishedSaves();
-  if (scratch.inUse != 0) {
-    ::unlink(scratch.file.data());
-    ::rmdir(scratch.directory.data());
-  }
+  if (scratch.inUse != 0) removeScratch();
   ::_exit(128 + signal);
 }
 
