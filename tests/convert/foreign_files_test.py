@@ -34,9 +34,9 @@ def run(*args, check=True):
     return done
 
 
-def piped(command):
+def piped(command, env=None):
     """A shell pipeline, failing as a whole when any part fails."""
-    return subprocess.run(["bash", "-c", "set -o pipefail; " + command], capture_output=True)
+    return subprocess.run(["bash", "-c", "set -o pipefail; " + command], capture_output=True, env=env)
 
 
 def magick(*args):
@@ -182,15 +182,17 @@ class ForeignFiles(unittest.TestCase):
             "basic": f"{CONVERTER} basic {q('NAMED.BAS')} - | cmp - {q('named.bas')}",
             "spr from merge": f"{CONVERTER} merge {q('named.spr')} - | {CONVERTER} spr - - | cmp - {q('named.spr')}",
         }
+        # The scratch directories of the outputs to standard output are made here.
+        scratch = dict(os.environ, TMPDIR=self.dir.name)
         for name, command in pipes.items():
             with self.subTest(pipe=name):
-                done = piped(command)
+                done = piped(command, scratch)
                 self.assertEqual(done.returncode, 0, done.stderr)
                 self.assertEqual(done.stdout, b"")
         info = piped(f"{CONVERTER} info - < {q('named.spr')}")
         self.assertEqual(info.stdout, b"standard input: SPR file, 3 x 2 cells\nattributes used (6): 0 1 2 4 15 40\n")
         # A refused input writes nothing to standard output; the message names the stream.
-        refused = piped(f"{CONVERTER} spr - - < /dev/null")
+        refused = piped(f"{CONVERTER} spr - - < /dev/null", scratch)
         self.assertEqual(refused.returncode, 1)
         self.assertEqual(refused.stdout, b"")
         self.assertEqual(refused.stderr, b"varnoke-convert: standard input: neither a PNG nor a merge file, and not an "
