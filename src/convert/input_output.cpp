@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "convert/text_helpers.h"
 #include "platform/errors/errors.h"
 #include "platform/files/files.h"
 
@@ -212,7 +213,7 @@ void writeOutput(const std::string& out, const std::function<void(const std::str
       failure.file = shownName(out, true);
       throw;
     }
-    writeStandardOutput({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    writeStandardOutput(textOf(bytes));
     return;
   }
   try {
