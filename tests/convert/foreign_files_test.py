@@ -7,6 +7,7 @@ output in a pipe.
 Usage: foreign_files_test.py PATH/TO/varnoke-convert VERSION
 """
 import os
+import random
 import subprocess
 import sys
 import tempfile
@@ -90,6 +91,24 @@ class ForeignFiles(unittest.TestCase):
         # 3 x 2: block bytes 10, count 2; word 0 = 24 + 65536 * 2; word 1 the bytes
         # 4, 1, 2, 15: 4 + 256 * 1 + 65536 * 2 + 16777216 * 15.
         self.assertEqual(lines[11:15], [b"DATA 2 ", b"", b"DATA 131096 ", b"DATA 251789572 "])
+
+    def test_a_png_is_read_to_its_last_row_interlaced_or_not(self):
+        # 160 x 160 pixels of the VGA colours in a scattered order, whose image data
+        # comes in many pieces; interlaced, the last row is complete only in the last
+        # of seven passes. The bottom-right 32 x 32 are the last pixels read.
+        scattered = random.Random(22)
+        cells = [[scattered.choice(sorted(VGA)) for x in range(160)] for y in range(160)]
+        with open(self.at("picture.rgb"), "wb") as f:
+            f.write(bytes(level for row in cells for attribute in row for level in VGA[attribute]))
+        for interlace in ("None", "PNG"):
+            with self.subTest(interlace=interlace):
+                magick("-size", "160x160", "-depth", "8", "rgb:" + self.at("picture.rgb"), "-type", "TrueColor",
+                       "-define", "png:color-type=2", "-interlace", interlace, self.at("big.png"))
+                with Image.open(self.at("big.png")) as picture:
+                    self.assertEqual(picture.info.get("interlace", 0), int(interlace == "PNG"))
+                self.assertGreater(os.path.getsize(self.at("big.png")), 8192)
+                run("spr", self.at("big.png"), self.at("out.spr"), "--selection", "128,128,32,32")
+                self.assertEqual(spr_cells(self.at("out.spr")), [row[128:] for row in cells[128:]])
 
     def test_off_palette_colours_are_refused_unless_nearest(self):
         magick("-size", "2x1", "xc:#000000", "-fill", "#0101a8", "-draw", "point 1,0",
