@@ -11,6 +11,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "convert/text_helpers.h"
 #include "platform/errors/errors.h"
@@ -33,7 +34,15 @@ struct Scratch {
   std::array<char, 4096> file{};
   volatile sig_atomic_t inUse = 0;
 };
-Scratch scratch;
+
+// The module's state.
+struct InputOutputState {
+  Scratch scratch;
+  // Standard input's bytes once read: it is read once, and a run that asks for it
+  // again (a palette given as - for each of several inputs) gets the same file.
+  std::optional<std::vector<std::uint8_t>> standardInput;
+};
+InputOutputState inputOutput;
 
 // Closes a descriptor when the reader leaves, by any way.
 struct Descriptor {
@@ -119,9 +128,9 @@ void writeStandardOutput(std::string_view bytes) {
 // stop-signal handler too.
 void removeScratch() {
   const SignalsHeldBack held;
-  ::unlink(scratch.file.data());
-  ::rmdir(scratch.directory.data());
-  scratch.inUse = 0;
+  ::unlink(inputOutput.scratch.file.data());
+  ::rmdir(inputOutput.scratch.directory.data());
+  inputOutput.scratch.inUse = 0;
 }
 
 // Removes the scratch directory when the output to standard output leaves it, by
@@ -142,6 +151,7 @@ void startScratch() {
   if (base == nullptr || *base == '\0') base = "/tmp";
   const std::string directory = std::string(base) + "/varnoke-convert-XXXXXX";
   const SignalsHeldBack held;
+  Scratch& scratch = inputOutput.scratch;
   if (!copyInto(scratch.directory, directory) || !copyInto(scratch.file, directory + "/out")) {
     throw ConvertFailure{"", 0, "the scratch directory's name (from TMPDIR) is too long"};
   }
@@ -156,7 +166,7 @@ void startScratch() {
 // Makes only async-signal-safe calls.
 extern "C" void onStopSignal(int signal) {
   dropUnfinishedSaves();
-  if (scratch.inUse != 0) removeScratch();
+  if (inputOutput.scratch.inUse != 0) removeScratch();
   ::_exit(128 + signal);
 }
 
@@ -189,7 +199,10 @@ std::string baseNameOf(const std::string& path) {
 }
 
 std::vector<std::uint8_t> readInput(const std::string& name) {
-  if (isStandardStream(name)) return readToEnd(STDIN_FILENO, shownName(name, false));
+  if (isStandardStream(name)) {
+    if (!inputOutput.standardInput) inputOutput.standardInput = readToEnd(STDIN_FILENO, shownName(name, false));
+    return *inputOutput.standardInput;
+  }
   Descriptor file;
   if (const int code = openRegularFileForReading(name, file.fd)) {
     throw ConvertFailure{name, 0, code == 53 ? std::strerror(ENOENT) : unreadableReason(name, code)};
@@ -207,8 +220,8 @@ void writeOutput(const std::string& out, const std::function<void(const std::str
     try {
       startScratch();
       const ScratchGuard guard;
-      writeOutput(scratch.file.data(), write);
-      bytes = readInput(scratch.file.data());
+      writeOutput(inputOutput.scratch.file.data(), write);
+      bytes = readInput(inputOutput.scratch.file.data());
     } catch (ConvertFailure& failure) {
       failure.file = shownName(out, true);
       throw;

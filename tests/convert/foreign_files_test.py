@@ -216,6 +216,17 @@ class ForeignFiles(unittest.TestCase):
         self.assertEqual(refused.stdout, b"")
         self.assertEqual(refused.stderr, b"varnoke-convert: standard input: neither a PNG nor a merge file, and not an "
                                          b"SPR file: an SPR file needs at least its width and height bytes; this has 0\n")
+        # A palette on standard input serves each of several inputs: entry 5 as 0, 0, 63,
+        # which the VGA default has only at 32.
+        for name in ("blue.png", "navy.png"):
+            magick("-size", "1x1", "xc:#0000ff", "-type", "TrueColor", "-define", "png:color-type=2", self.at(name))
+        os.mkdir(self.at("out"))
+        done = piped(f"printf '5 4128768\\r\\n' | {CONVERTER} spr {q('blue.png')} {q('navy.png')} {q('out')} "
+                     f"--palette -")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        for name in ("blue.SPR", "navy.SPR"):
+            with open(self.at("out/" + name), "rb") as f:
+                self.assertEqual(f.read(), bytes([1, 1, 5]), name)
         # No scratch directory is left behind by the outputs to standard output.
         self.assertEqual([n for n in os.listdir(self.dir.name) if n.startswith("varnoke-convert-")], [])
 
