@@ -255,5 +255,11 @@ void dropWritesOnStopSignals() {
   action.sa_handler = onStopSignal;
   sigemptyset(&action.sa_mask);
   for (int signal : stopSignals) sigaddset(&action.sa_mask, signal);
-  for (int signal : stopSignals) ::sigaction(signal, &action, nullptr);
+  for (int signal : stopSignals) {
+    // One the program was started ignoring (nohup's SIGHUP, a background job's
+    // SIGINT) is left ignored, as whoever started it asked.
+    struct sigaction before {};
+    if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    ::sigaction(signal, &action, nullptr);
+  }
 }

@@ -49,5 +49,6 @@ void writeBytes(const std::string& out, std::string_view bytes);
 
 // From now on SIGINT, SIGTERM and SIGHUP end the program as they end the editor: a
 // write in progress is dropped (its temporary file removed, the file it was to
-// replace as it was) and the exit status is 128 + the signal.
+// replace as it was) and the exit status is 128 + the signal. One that the program
+// was started ignoring stays ignored.
 void dropWritesOnStopSignals();

@@ -204,6 +204,7 @@ TEST_P(StopSignalTest, ASignalInTheMiddleOfAWriteLeavesTheEarlierFileAndNoTempor
   // written beside the target.
   EXPECT_EXIT(
       {
+        ::signal(signal, SIG_DFL);  // as a program started from a terminal has it
         dropWritesOnStopSignals();
         int writes = 0;
         setFileFaultHook([&](FileOperation operation, std::string_view) {
@@ -219,6 +220,30 @@ TEST_P(StopSignalTest, ASignalInTheMiddleOfAWriteLeavesTheEarlierFileAndNoTempor
   EXPECT_EQ(read("OUT.BAS"), "the earlier merge file");
   EXPECT_EQ(temporaries(directory_), std::vector<std::string>{});
   EXPECT_EQ(names(), (std::vector<std::string>{"OUT.BAS", "in.spr"}));
+}
+
+// One the program was started ignoring (as nohup starts it ignoring SIGHUP, and a
+// shell its background jobs ignoring SIGINT) stays ignored: the write goes on.
+TEST_P(StopSignalTest, ASignalIgnoredFromTheStartStaysIgnoredAndTheWriteIsFinished) {
+  const int signal = GetParam();
+  write("in.spr", twoByTwo);
+  write("OUT.BAS", "the earlier merge file");
+  convertToMerge(path("in.spr"), path("WHOLE.BAS"), {});
+  EXPECT_EXIT(
+      {
+        ::signal(signal, SIG_IGN);
+        dropWritesOnStopSignals();
+        int writes = 0;
+        setFileFaultHook([&](FileOperation operation, std::string_view) {
+          if (operation == FileOperation::write && ++writes == 5) ::raise(signal);
+          return 0;
+        });
+        convertToMerge(path("in.spr"), path("OUT.BAS"), {});
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(read("OUT.BAS"), read("WHOLE.BAS"));
+  EXPECT_EQ(names(), (std::vector<std::string>{"OUT.BAS", "WHOLE.BAS", "in.spr"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
@@ -247,6 +272,7 @@ TEST_F(HostileInputTest, AStopSignalAtAnyMomentOfASaveLeavesTheEarlierOrTheWhole
         // Standard output's scratch directory in the test's folder, its bytes nowhere.
         ::setenv("TMPDIR", directory_.c_str(), 1);
         ::dup2(::open("/dev/null", O_WRONLY), STDOUT_FILENO);
+        ::signal(SIGTERM, SIG_DFL);
         dropWritesOnStopSignals();
         [[maybe_unused]] const ssize_t put = ::write(ready[1], "!", 1);
         for (;;) convertToMerge(path("in.spr"), out, {});
