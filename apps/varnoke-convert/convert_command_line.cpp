@@ -42,10 +42,11 @@ struct CommandLineError {
 };
 
 // The options of every subcommand, as typed: numbers are read afterwards, by
-// wholeNumber, so that each is checked before any arithmetic.
+// wholeNumber, so that each is checked before any arithmetic, an empty one too.
 struct Arguments {
   std::vector<std::string> files;
-  std::string palette, scale, transparent, alphaThreshold, selection, tile, from, to;
+  std::optional<std::string> scale, transparent, alphaThreshold, selection;
+  std::string palette, tile, from, to;
   std::string dialect = "qb64", sheetFormat = "spr";
   bool nearest = false;
 };
@@ -67,9 +68,9 @@ int wholeNumber(std::string_view text, int low, int high, std::string_view what)
   return value;
 }
 
-std::optional<int> optionalNumber(const std::string& text, int low, int high, std::string_view what) {
-  if (text.empty()) return std::nullopt;
-  return wholeNumber(text, low, high, what);
+std::optional<int> optionalNumber(const std::optional<std::string>& text, int low, int high, std::string_view what) {
+  if (!text) return std::nullopt;
+  return wholeNumber(*text, low, high, what);
 }
 
 std::optional<std::string> given(const std::string& value) {
@@ -105,7 +106,7 @@ SpriteOptions spriteOptions(const Arguments& a) {
   o.nearest = a.nearest;
   o.transparent = optionalNumber(a.transparent, 0, 255, "--transparent");
   o.alphaThreshold = optionalNumber(a.alphaThreshold, 0, 255, "--alpha-threshold");
-  if (!a.selection.empty()) o.selection = selectionOf(a.selection);
+  if (a.selection) o.selection = selectionOf(*a.selection);
   return o;
 }
 

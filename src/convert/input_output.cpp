@@ -11,7 +11,9 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
+#include "convert/text_helpers.h"
 #include "platform/errors/errors.h"
 #include "platform/files/files.h"
 
@@ -24,13 +26,23 @@ constexpr std::string_view tooLarge = "larger than 64 MB, too large for a sprite
 constexpr std::array<int, 3> stopSignals = {SIGINT, SIGTERM, SIGHUP};
 
 // The scratch directory of an output to standard output, while it is there: plain
-// storage, for the stop-signal handler to remove.
+// storage, for the stop-signal handler to remove, set and cleared with signals held
+// back so that the handler meets neither a name half copied nor a directory made
+// but not yet marked in use.
 struct Scratch {
   std::array<char, 4096> directory{};
   std::array<char, 4096> file{};
   volatile sig_atomic_t inUse = 0;
 };
-Scratch scratch;
+
+// The module's state.
+struct InputOutputState {
+  Scratch scratch;
+  // Standard input's bytes once read: it is read once, and a run that asks for it
+  // again (a palette given as - for each of several inputs) gets the same file.
+  std::optional<std::vector<std::uint8_t>> standardInput;
+};
+InputOutputState inputOutput;
 
 // Closes a descriptor when the reader leaves, by any way.
 struct Descriptor {
@@ -112,10 +124,13 @@ void writeStandardOutput(std::string_view bytes) {
   }
 }
 
+// Removes the scratch directory with its file; async-signal-safe, for the
+// stop-signal handler too.
 void removeScratch() {
-  ::unlink(scratch.file.data());
-  ::rmdir(scratch.directory.data());
-  scratch.inUse = 0;
+  const SignalsHeldBack held;
+  ::unlink(inputOutput.scratch.file.data());
+  ::rmdir(inputOutput.scratch.directory.data());
+  inputOutput.scratch.inUse = 0;
 }
 
 // Removes the scratch directory when the output to standard output leaves it, by
@@ -131,30 +146,27 @@ bool copyInto(std::array<char, 4096>& buffer, const std::string& text) {
   return true;
 }
 
-// The scratch directory is made from its template in place, so that the
-// stop-signal handler sees its name from before it exists.
 void startScratch() {
   const char* base = std::getenv("TMPDIR");
   if (base == nullptr || *base == '\0') base = "/tmp";
   const std::string directory = std::string(base) + "/varnoke-convert-XXXXXX";
+  const SignalsHeldBack held;
+  Scratch& scratch = inputOutput.scratch;
   if (!copyInto(scratch.directory, directory) || !copyInto(scratch.file, directory + "/out")) {
     throw ConvertFailure{"", 0, "the scratch directory's name (from TMPDIR) is too long"};
   }
-  scratch.inUse = 1;
   if (::mkdtemp(scratch.directory.data()) == nullptr) {
     const int error = errno;
-    scratch.inUse = 0;
     throw ConvertFailure{"", 0, "no scratch directory in " + std::string(base) + ": " + std::strerror(error)};
   }
   copyInto(scratch.file, std::string(scratch.directory.data()) + "/out");
+  scratch.inUse = 1;
 }
 
+// Makes only async-signal-safe calls.
 extern "C" void onStopSignal(int signal) {
   dropUnfinishedSaves();
-  if (scratch.inUse != 0) {
-    ::unlink(scratch.file.data());
-    ::rmdir(scratch.directory.data());
-  }
+  if (inputOutput.scratch.inUse != 0) removeScratch();
   ::_exit(128 + signal);
 }
 
@@ -187,7 +199,10 @@ std::string baseNameOf(const std::string& path) {
 }
 
 std::vector<std::uint8_t> readInput(const std::string& name) {
-  if (isStandardStream(name)) return readToEnd(STDIN_FILENO, shownName(name, false));
+  if (isStandardStream(name)) {
+    if (!inputOutput.standardInput) inputOutput.standardInput = readToEnd(STDIN_FILENO, shownName(name, false));
+    return *inputOutput.standardInput;
+  }
   Descriptor file;
   if (const int code = openRegularFileForReading(name, file.fd)) {
     throw ConvertFailure{name, 0, code == 53 ? std::strerror(ENOENT) : unreadableReason(name, code)};
@@ -205,13 +220,13 @@ void writeOutput(const std::string& out, const std::function<void(const std::str
     try {
       startScratch();
       const ScratchGuard guard;
-      writeOutput(scratch.file.data(), write);
-      bytes = readInput(scratch.file.data());
+      writeOutput(inputOutput.scratch.file.data(), write);
+      bytes = readInput(inputOutput.scratch.file.data());
     } catch (ConvertFailure& failure) {
       failure.file = shownName(out, true);
       throw;
     }
-    writeStandardOutput({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    writeStandardOutput(textOf(bytes));
     return;
   }
   try {
@@ -240,5 +255,11 @@ void dropWritesOnStopSignals() {
   action.sa_handler = onStopSignal;
   sigemptyset(&action.sa_mask);
   for (int signal : stopSignals) sigaddset(&action.sa_mask, signal);
-  for (int signal : stopSignals) ::sigaction(signal, &action, nullptr);
+  for (int signal : stopSignals) {
+    // One the program was started ignoring (nohup's SIGHUP, a background job's
+    // SIGINT) is left ignored, as whoever started it asked.
+    struct sigaction before {};
+    if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    ::sigaction(signal, &action, nullptr);
+  }
 }

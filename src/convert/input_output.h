@@ -34,7 +34,8 @@ std::string baseNameOf(const std::string& path);
 // The bytes of an input, read whole. A name must be, after following links, a
 // regular file: a directory, a FIFO, a device or a socket is refused at once,
 // unread, with what it is; so is anything larger than a sprite or palette file can
-// be. ConvertFailure otherwise.
+// be. ConvertFailure otherwise. Standard input is read once: each later read of it
+// gives the same bytes, as a file's would.
 std::vector<std::uint8_t> readInput(const std::string& name);
 
 // Writes an output through the file services: `write` is given the host path to
@@ -48,5 +49,6 @@ void writeBytes(const std::string& out, std::string_view bytes);
 
 // From now on SIGINT, SIGTERM and SIGHUP end the program as they end the editor: a
 // write in progress is dropped (its temporary file removed, the file it was to
-// replace as it was) and the exit status is 128 + the signal.
+// replace as it was) and the exit status is 128 + the signal. One that the program
+// was started ignoring stays ignored.
 void dropWritesOnStopSignals();

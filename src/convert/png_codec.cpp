@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "convert/text_helpers.h"
 #include "platform/png/indexed_png.h"
 
 namespace {
@@ -56,7 +57,7 @@ PixelChunks pixelChunks(std::span<const std::uint8_t> bytes) {
     if (bytes.size() - at < 12 || length > bytes.size() - at - 12) {
       throw FormatError{0, "not a readable PNG file: a chunk runs past the end of the file"};
     }
-    const std::string_view type(reinterpret_cast<const char*>(bytes.data() + at + 4), 4);
+    const std::string_view type = textOf(bytes.subspan(at + 4, 4));
     const std::size_t end = at + 12 + length;
     if (type == "IHDR" && length == headerLength && !chunks.header.found) {
       chunks.header = {true, bigEndian32(bytes, at + 8), bigEndian32(bytes, at + 12), bytes[at + 16], bytes[at + 17]};

@@ -55,6 +55,10 @@ TEST_F(CommandLineTest, EveryNumberIsAWholeDecimalInItsRangeOrTheCommandLineIsRe
       {{"png", "--scale", "65"}, "--scale \"65\" is not a whole number from 1 to 64"},
       {{"png", "--scale", "1e1"}, "--scale \"1e1\" is not a whole number from 1 to 64"},
       {{"png", "--transparent", "-1"}, "--transparent \"-1\" is not a whole number from 0 to 255"},
+      // An empty text given is no number either, not the option left out.
+      {{"png", "--scale", ""}, "--scale \"\" is not a whole number from 1 to 64"},
+      {{"merge", "--alpha-threshold", ""}, "--alpha-threshold \"\" is not a whole number from 0 to 255"},
+      {{"spr", "--selection", ""}, "--selection \"\" is not L,T,W,H: four whole numbers joined by commas"},
   };
   for (const BadNumber& c : cases) {
     std::vector<std::string> arguments = {c.options[0], spr, out};

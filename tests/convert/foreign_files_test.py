@@ -7,6 +7,7 @@ output in a pipe.
 Usage: foreign_files_test.py PATH/TO/varnoke-convert VERSION
 """
 import os
+import random
 import subprocess
 import sys
 import tempfile
@@ -34,9 +35,9 @@ def run(*args, check=True):
     return done
 
 
-def piped(command):
+def piped(command, env=None):
     """A shell pipeline, failing as a whole when any part fails."""
-    return subprocess.run(["bash", "-c", "set -o pipefail; " + command], capture_output=True)
+    return subprocess.run(["bash", "-c", "set -o pipefail; " + command], capture_output=True, env=env)
 
 
 def magick(*args):
@@ -90,6 +91,24 @@ class ForeignFiles(unittest.TestCase):
         # 3 x 2: block bytes 10, count 2; word 0 = 24 + 65536 * 2; word 1 the bytes
         # 4, 1, 2, 15: 4 + 256 * 1 + 65536 * 2 + 16777216 * 15.
         self.assertEqual(lines[11:15], [b"DATA 2 ", b"", b"DATA 131096 ", b"DATA 251789572 "])
+
+    def test_a_png_is_read_to_its_last_row_interlaced_or_not(self):
+        # 160 x 160 pixels of the VGA colours in a scattered order, whose image data
+        # comes in many pieces; interlaced, the last row is complete only in the last
+        # of seven passes. The bottom-right 32 x 32 are the last pixels read.
+        scattered = random.Random(22)
+        cells = [[scattered.choice(sorted(VGA)) for x in range(160)] for y in range(160)]
+        with open(self.at("picture.rgb"), "wb") as f:
+            f.write(bytes(level for row in cells for attribute in row for level in VGA[attribute]))
+        for interlace in ("None", "PNG"):
+            with self.subTest(interlace=interlace):
+                magick("-size", "160x160", "-depth", "8", "rgb:" + self.at("picture.rgb"), "-type", "TrueColor",
+                       "-define", "png:color-type=2", "-interlace", interlace, self.at("big.png"))
+                with Image.open(self.at("big.png")) as picture:
+                    self.assertEqual(picture.info.get("interlace", 0), int(interlace == "PNG"))
+                self.assertGreater(os.path.getsize(self.at("big.png")), 8192)
+                run("spr", self.at("big.png"), self.at("out.spr"), "--selection", "128,128,32,32")
+                self.assertEqual(spr_cells(self.at("out.spr")), [row[128:] for row in cells[128:]])
 
     def test_off_palette_colours_are_refused_unless_nearest(self):
         magick("-size", "2x1", "xc:#000000", "-fill", "#0101a8", "-draw", "point 1,0",
@@ -182,19 +201,32 @@ class ForeignFiles(unittest.TestCase):
             "basic": f"{CONVERTER} basic {q('NAMED.BAS')} - | cmp - {q('named.bas')}",
             "spr from merge": f"{CONVERTER} merge {q('named.spr')} - | {CONVERTER} spr - - | cmp - {q('named.spr')}",
         }
+        # The scratch directories of the outputs to standard output are made here.
+        scratch = dict(os.environ, TMPDIR=self.dir.name)
         for name, command in pipes.items():
             with self.subTest(pipe=name):
-                done = piped(command)
+                done = piped(command, scratch)
                 self.assertEqual(done.returncode, 0, done.stderr)
                 self.assertEqual(done.stdout, b"")
         info = piped(f"{CONVERTER} info - < {q('named.spr')}")
         self.assertEqual(info.stdout, b"standard input: SPR file, 3 x 2 cells\nattributes used (6): 0 1 2 4 15 40\n")
         # A refused input writes nothing to standard output; the message names the stream.
-        refused = piped(f"{CONVERTER} spr - - < /dev/null")
+        refused = piped(f"{CONVERTER} spr - - < /dev/null", scratch)
         self.assertEqual(refused.returncode, 1)
         self.assertEqual(refused.stdout, b"")
         self.assertEqual(refused.stderr, b"varnoke-convert: standard input: neither a PNG nor a merge file, and not an "
                                          b"SPR file: an SPR file needs at least its width and height bytes; this has 0\n")
+        # A palette on standard input serves each of several inputs: entry 5 as 0, 0, 63,
+        # which the VGA default has only at 32.
+        for name in ("blue.png", "navy.png"):
+            magick("-size", "1x1", "xc:#0000ff", "-type", "TrueColor", "-define", "png:color-type=2", self.at(name))
+        os.mkdir(self.at("out"))
+        done = piped(f"printf '5 4128768\\r\\n' | {CONVERTER} spr {q('blue.png')} {q('navy.png')} {q('out')} "
+                     f"--palette -")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        for name in ("blue.SPR", "navy.SPR"):
+            with open(self.at("out/" + name), "rb") as f:
+                self.assertEqual(f.read(), bytes([1, 1, 5]), name)
         # No scratch directory is left behind by the outputs to standard output.
         self.assertEqual([n for n in os.listdir(self.dir.name) if n.startswith("varnoke-convert-")], [])
 

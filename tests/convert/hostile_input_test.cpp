@@ -2,8 +2,10 @@
 // no regular file, a PNG whose data inflates far beyond its rows, and a stop signal
 // in the middle of a write. Each is refused or survived, never a crash or a hang.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -202,6 +204,7 @@ TEST_P(StopSignalTest, ASignalInTheMiddleOfAWriteLeavesTheEarlierFileAndNoTempor
   // written beside the target.
   EXPECT_EXIT(
       {
+        ::signal(signal, SIG_DFL);  // as a program started from a terminal has it
         dropWritesOnStopSignals();
         int writes = 0;
         setFileFaultHook([&](FileOperation operation, std::string_view) {
@@ -219,7 +222,76 @@ TEST_P(StopSignalTest, ASignalInTheMiddleOfAWriteLeavesTheEarlierFileAndNoTempor
   EXPECT_EQ(names(), (std::vector<std::string>{"OUT.BAS", "in.spr"}));
 }
 
+// One the program was started ignoring (as nohup starts it ignoring SIGHUP, and a
+// shell its background jobs ignoring SIGINT) stays ignored: the write goes on.
+TEST_P(StopSignalTest, ASignalIgnoredFromTheStartStaysIgnoredAndTheWriteIsFinished) {
+  const int signal = GetParam();
+  write("in.spr", twoByTwo);
+  write("OUT.BAS", "the earlier merge file");
+  convertToMerge(path("in.spr"), path("WHOLE.BAS"), {});
+  EXPECT_EXIT(
+      {
+        ::signal(signal, SIG_IGN);
+        dropWritesOnStopSignals();
+        int writes = 0;
+        setFileFaultHook([&](FileOperation operation, std::string_view) {
+          if (operation == FileOperation::write && ++writes == 5) ::raise(signal);
+          return 0;
+        });
+        convertToMerge(path("in.spr"), path("OUT.BAS"), {});
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(read("OUT.BAS"), read("WHOLE.BAS"));
+  EXPECT_EQ(names(), (std::vector<std::string>{"OUT.BAS", "WHOLE.BAS", "in.spr"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const ::testing::TestParamInfo<int>& signal) { return std::string(sigabbrev_np(signal.param)); });
+
+// A stop signal at any moment of a save, to a file and to standard output: each
+// trial is a process that writes the merge file again and again until SIGTERM
+// comes, after a delay that moves through the saves' steps from trial to trial.
+// The signal that comes while a temporary file is being made (the creating call
+// itself takes a while) must find it recorded, and so removed.
+TEST_F(HostileInputTest, AStopSignalAtAnyMomentOfASaveLeavesTheEarlierOrTheWholeFileAndNothingElse) {
+  constexpr int trials = 150;
+  const std::string earlier = "the earlier merge file";
+  write("in.spr", twoByTwo);
+  convertToMerge(path("in.spr"), path("WHOLE.BAS"), {});
+  const std::string whole = read("WHOLE.BAS");
+  for (const std::string& out : {path("OUT.BAS"), std::string("-")}) {
+    for (int trial = 0; trial < trials; ++trial) {
+      SCOPED_TRACE(shownName(out, true) + ", trial " + std::to_string(trial));
+      write("OUT.BAS", earlier);
+      int ready[2];
+      ASSERT_EQ(::pipe(ready), 0);
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        // Standard output's scratch directory in the test's folder, its bytes nowhere.
+        ::setenv("TMPDIR", directory_.c_str(), 1);
+        ::dup2(::open("/dev/null", O_WRONLY), STDOUT_FILENO);
+        ::signal(SIGTERM, SIG_DFL);
+        dropWritesOnStopSignals();
+        [[maybe_unused]] const ssize_t put = ::write(ready[1], "!", 1);
+        for (;;) convertToMerge(path("in.spr"), out, {});
+      }
+      ::close(ready[1]);
+      char byte = 0;
+      ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+      ::close(ready[0]);
+      ::usleep(static_cast<useconds_t>(trial * 7 % 1000));
+      ::kill(child, SIGTERM);
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
+      EXPECT_EQ(names(), (std::vector<std::string>{"OUT.BAS", "WHOLE.BAS", "in.spr"}));
+      const std::string now = read("OUT.BAS");
+      EXPECT_TRUE(now == earlier || now == whole) << now;
+      if (HasFailure()) return;
+    }
+  }
+}
 
 }  // namespace

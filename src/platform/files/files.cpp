@@ -155,12 +155,19 @@ void undoUnfinishedSave(OpenFile& file) {
   if (!file.temporaryPath.empty()) ::unlink(file.temporaryPath.c_str());
 }
 
+// Closes the file's descriptor and frees its slot with signals held back, so that
+// a handler finds the slot in use with its descriptor open, or free.
+void closeSlot(OpenFile& file) {
+  const SignalsHeldBack held;
+  if (file.fd >= 0) ::close(file.fd);
+  releaseSlot(file);
+}
+
 // Drops the file without finishing it: an output file's temporary goes, and the
 // file it was to replace stays as it was.
 void dropFile(OpenFile& file) {
   undoUnfinishedSave(file);
-  if (file.fd >= 0) ::close(file.fd);
-  releaseSlot(file);
+  closeSlot(file);
 }
 
 void syncDirectory(const std::string& directory) {
@@ -347,6 +354,10 @@ int openOnHost(std::string_view typedName, int number, FileMode mode, int record
   int fd = -1;
   SaveTarget save;
   int code = 0;
+  // A save's temporary (or the earlier content of a file written in place) is made
+  // and recorded in the slot with signals held back: a handler never meets one
+  // made but not yet recorded, nor a record half written.
+  const SignalsHeldBack held;
   switch (mode) {
     case FileMode::input: code = openForInput(name, fd); break;
     case FileMode::output: code = openForOutput(name, fd, save); break;
@@ -457,14 +468,17 @@ int closeOnHost(OpenFile& file) {
     if (const int code = keepInStore(renamed ? file.temporaryPath : file.path, file.path)) return code;
   }
   if (file.mode == FileMode::output && !file.inPlace) {
-    if (::rename(file.temporaryPath.c_str(), file.path.c_str()) != 0) {
-      return openErrorCode(errno, true);
+    {
+      // The temporary's name goes from the record as the temporary goes.
+      const SignalsHeldBack held;
+      if (::rename(file.temporaryPath.c_str(), file.path.c_str()) != 0) {
+        return openErrorCode(errno, true);
+      }
+      file.temporaryPath.clear();
     }
-    file.temporaryPath.clear();
     syncDirectory(directoryOf(file.path));
   }
-  ::close(file.fd);
-  releaseSlot(file);
+  closeSlot(file);
   return 0;
 }
 
@@ -602,8 +616,7 @@ void closeAllFiles() {
       continue;
     }
     if (file.mode == FileMode::append) ::fsync(file.fd);
-    ::close(file.fd);
-    releaseSlot(file);
+    closeSlot(file);
   }
 }
 
@@ -620,6 +633,14 @@ void dropUnfinishedSaves() {
 }
 
 void removeStaleTemporaries() { removeStaleTemporariesIn(fileRoot()); }
+
+SignalsHeldBack::SignalsHeldBack() {
+  sigset_t every;
+  sigfillset(&every);
+  pthread_sigmask(SIG_BLOCK, &every, &before_);
+}
+
+SignalsHeldBack::~SignalsHeldBack() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
 
 void setFileFaultHook(FileFaultHook hook) { fileServices.faultHook = std::move(hook); }
 

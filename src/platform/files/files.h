@@ -12,6 +12,8 @@
 // undisturbed run.
 #pragma once
 
+#include <signal.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -49,8 +51,27 @@ void closeAllFiles();
 void abandonOpenFiles();
 // Removes the temporary file of every unfinished save, and puts back the earlier
 // content of one written in place, closing and freeing nothing: for a process that
-// ends at once, from any thread (it makes only async-signal-safe calls).
+// ends at once, from a signal handler or another thread (it makes only
+// async-signal-safe calls). A handler on the thread that uses the files meets no
+// save half recorded: a save's temporary is made and recorded, and a save finished
+// or dropped and its record cleared, with signals held back. Another thread can,
+// should that thread be changing a record at the moment.
 void dropUnfinishedSaves();
+// Holds back every signal in the calling thread for the scope, so that a handler
+// finds what the scope changes either as it was before or as it is after. The
+// file services hold signals back around every change to a save's record; a
+// program whose handler undoes state of its own too holds them back around each
+// change to that state.
+class SignalsHeldBack {
+ public:
+  SignalsHeldBack();
+  ~SignalsHeldBack();
+  SignalsHeldBack(const SignalsHeldBack&) = delete;
+  SignalsHeldBack& operator=(const SignalsHeldBack&) = delete;
+
+ private:
+  sigset_t before_;
+};
 // Removes the temporary files that saves of this program left in the file root when
 // their process ended without finishing them (killed, or its display gone). One of
 // a process that is still running is another instance's save and stays. Each save
