@@ -3,7 +3,8 @@
 # prompt, SIGTERM while the fatal report waits for a key with the terminal in raw
 # mode, SIGHUP on the error panel after a write failed on a full disk. Each must end
 # the program with status 128 + the signal, the terminal as it was before, and no
-# file left half-written: the earlier file of the name intact and no temporary.
+# file left half-written: the earlier file of the name intact and no temporary. A
+# SIGHUP the program was started ignoring (nohup) leaves it running.
 #
 # Usage: signal_test.py VARNOKE_BINARY OUTPUT_DIR
 # Exit status: 0 passed, 1 failed, 77 skipped (no Xvfb or X tools). Uses the
@@ -149,7 +150,21 @@ def after_a_failed_write(session):
         subprocess.run(["umount", "-l", disk], capture_output=True)
 
 
-CHECKS = (at_the_name_prompt, while_the_report_waits_for_a_key, after_a_failed_write)
+def hangup_ignored_at_start(session):
+    session.step = "SIGHUP, which the program was started ignoring (as under nohup)"
+    previous = signal.signal(signal.SIGHUP, signal.SIG_IGN)
+    try:
+        p = session.start_editor()
+    finally:
+        signal.signal(signal.SIGHUP, previous)
+    p.process.send_signal(signal.SIGHUP)
+    p.key("Right")
+    p.wait_for(text_shown(p, 2, 30, "X=2"), "the cursor moved after the SIGHUP")
+    check(p.process.poll() is None, "%s: the program ended with status %s" % (session.step, p.process.returncode))
+    expect_signal_end(p, signal.SIGTERM, session.step + ", then SIGTERM")
+
+
+CHECKS = (at_the_name_prompt, while_the_report_waits_for_a_key, after_a_failed_write, hangup_ignored_at_start)
 
 
 def main(argv):

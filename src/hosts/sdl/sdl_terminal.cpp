@@ -75,11 +75,16 @@ void startSignalWatcher(void (*wake)(), void (*beforeForcedExit)()) {
   // A reader of standard output that has gone away must not end the program: the
   // write fails instead, and the program ends as it would have.
   ::signal(SIGPIPE, SIG_IGN);
+  // A stop signal the program was started ignoring (nohup's SIGHUP, a background
+  // job's SIGINT) stays ignored, as whoever started it asked: it is left out of the
+  // set, since a blocked signal reaches sigwait even while its disposition ignores it.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  sigaddset(&stopSignals, SIGHUP);
+  for (const int stop : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction before {};
+    if (::sigaction(stop, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    sigaddset(&stopSignals, stop);
+  }
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
 
