@@ -14,7 +14,6 @@
 
 namespace {
 
-
 bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char p, char q) {
     return std::toupper(static_cast<unsigned char>(p)) == std::toupper(static_cast<unsigned char>(q));
