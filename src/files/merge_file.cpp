@@ -20,7 +20,6 @@ constexpr int fileNumber = 1;
 constexpr std::string_view mergeLabel = " BASIC MERGE";
 constexpr std::string_view dataKeyword = "DATA";
 
-
 // A real value to an integer: to the nearest, halves to the even neighbour.
 std::int16_t roundToInteger(double value) {
   double whole = std::floor(value);

@@ -120,16 +120,6 @@ void drawEveryCell() {
   }
 }
 
-void writeCells(std::span<const CellValue> cells) {
-  const DrawCellObserver observer = editScreen.drawCellObserver;
-  // Each cell taken as a copy: the picture's byte stores could change what a reference
-  // reads, so its fields would be loaded again after each.
-  for (const CellValue cell : cells) {
-    editor.spriteGrid.at(cell.x, cell.y) = cell.value;
-    drawCellIn(observer, cell.x, cell.y, cell.value);
-  }
-}
-
 void drawColourBar() {
   int b = editor.drawAttribute - pointedSwatch;
   if (b < 0) b += 256;

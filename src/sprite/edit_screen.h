@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 
 #include "platform/errors/errors.h"
 
@@ -22,12 +21,6 @@ void setUpEditScreen();
 void drawCell(int x, int y);
 // Every cell to `value`, each redrawn by drawCell column after column (F5, F6).
 void fillAllCells(std::int16_t value);
-// Each cell to its value and redrawn as drawCell draws it, in the order given (undo
-// and redo).
-struct CellValue {
-  std::int16_t x, y, value;
-};
-void writeCells(std::span<const CellValue> cells);
 // Every cell drawn from the grid as it stands, column after column (the set-up; undo
 // and redo of a step of every cell).
 void drawEveryCell();

@@ -160,12 +160,12 @@ void replayStep(std::size_t endAt, Value value) {
     for (std::size_t i = 0; i < cellCount; ++i) editor.spriteGrid.cells[i] = valueOf(cells[i], value);
     drawEveryCell();
   } else {
-    std::array<CellValue, cellCount> values;
+    // Each cell written and redrawn as a key's plot writes and redraws it.
     for (std::size_t i = 0; i < end.cells; ++i) {
-      values[i] = {static_cast<std::int16_t>(positionOf(cells[i]) % gridSize),
-                   static_cast<std::int16_t>(positionOf(cells[i]) / gridSize), valueOf(cells[i], value)};
+      const unsigned position = positionOf(cells[i]);
+      editor.spriteGrid.cells[position] = valueOf(cells[i], value);
+      drawCell(static_cast<int>(position % gridSize), static_cast<int>(position / gridSize));
     }
-    writeCells({values.data(), end.cells});
   }
   placeCursor(value == Value::before ? end.cursorAtBegin : end.cursorAtClose);
 }

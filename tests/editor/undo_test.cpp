@@ -214,7 +214,7 @@ TEST_F(UndoTest, KeysThatChangeNoCellMakeNoStep) {
       .key(keys::f7).key(keys::f1).key(keys::altLeft)            // Alt+Left at column 0 does nothing
       .key(keys::f2).key(keys::escape)                           // a save dialog left
       .key(keys::escape).key(keys::right)                        // the quit question cancelled
-      .key(keys::f2).key(keys::enter).key(keys::f6).line("S")    // a save
+      .save(keys::f6, "S")                                       // a save
       .key(keys::down);
   ASSERT_EQ(run(script), std::nullopt);
   ASSERT_EQ(fileNames(), (std::vector<std::string>{"P.SPR", "S.SPR"}));

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 
 #include "editor/edit_loop.h"
 #include "panels/side_panel.h"
@@ -14,10 +12,7 @@
 #include "sprite/edit_screen.h"
 #include "sprite/editor_state.h"
 
-namespace fs = std::filesystem;
-
 namespace {
-
 
 bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char p, char q) {
@@ -55,10 +50,10 @@ void DialogTest::run(const Script& script) {
 std::vector<std::string> DialogTest::filesInRoot() const { return folder_.names(); }
 
 std::vector<std::uint8_t> DialogTest::fileBytes(std::string_view name) const {
-  for (const auto& entry : fs::directory_iterator(root_)) {
-    if (!sameNameIgnoringCase(entry.path().filename().string(), name)) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  for (const std::string& found : folder_.names()) {
+    if (!sameNameIgnoringCase(found, name)) continue;
+    const std::string bytes = folder_.read(found).value_or("");
+    return {bytes.begin(), bytes.end()};
   }
   ADD_FAILURE() << "no file " << name << " in the file root";
   return {};

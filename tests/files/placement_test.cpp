@@ -130,7 +130,7 @@ TEST_F(PlacementTest, CellsLandColumnByColumnAndStayInsideTheGrid) {
 // after the next change; one that fails on the way leaves it changed.
 TEST_F(PlacementTest, ChangedUntilASaveOrLoadCompletes) {
   EXPECT_TRUE(gridChangedSinceFiled()) << "the fixture's pattern is no file's";
-  run(Script().key(keys::f2).key(keys::enter).key(keys::f6).line("whole"));
+  run(Script().save(keys::f6, "whole"));
   EXPECT_FALSE(gridChangedSinceFiled()) << "after F6";
   run(Script().key(keys::space));
   EXPECT_TRUE(gridChangedSinceFiled()) << "after a cell was plotted";
@@ -138,13 +138,13 @@ TEST_F(PlacementTest, ChangedUntilASaveOrLoadCompletes) {
   EXPECT_FALSE(gridChangedSinceFiled()) << "after F3";
   run(Script().key(keys::right).key(keys::space));
   EXPECT_TRUE(gridChangedSinceFiled());
-  run(Script().key(keys::f2).key(keys::enter).key(keys::f5).line("part.bas"));
+  run(Script().save(keys::f5, "part.bas"));
   EXPECT_FALSE(gridChangedSinceFiled()) << "after F5";
 
   run(Script().key(keys::down).key(keys::space));
   CountedFault fullDisk{FileOperation::write, 1, 61};
   setFileFaultHook(faultAt(fullDisk));
-  run(Script().key(keys::f2).key(keys::enter).key(keys::f6).line("full"));
+  run(Script().save(keys::f6, "full"));
   setFileFaultHook({});
   abandonOpenFiles();  // as going back to edit mode does
   EXPECT_TRUE(gridChangedSinceFiled()) << "after a save that failed";

@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -41,10 +41,7 @@ class FullDisk : public HardeningRun {
 
   // Writes the earlier file, then fills what is left of the disk.
   void fillDisk() {
-    {
-      std::ofstream earlier(disk_ / "SPRITE.BAS", std::ios::binary);
-      earlier << earlierContent;
-    }
+    writeFile("DISK/SPRITE.BAS", earlierContent);
     const std::string block(4096, 'f');
     std::FILE* filler = std::fopen((disk_ / "FILLER").c_str(), "wb");
     ASSERT_NE(filler, nullptr);
@@ -55,13 +52,6 @@ class FullDisk : public HardeningRun {
     while (std::fputc('f', filler) != EOF) {
     }
     std::fclose(filler);
-  }
-
-  std::vector<std::string> diskFiles() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(disk_)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
   }
 
   fs::path disk_;
@@ -80,9 +70,8 @@ TEST_F(FullDisk, SaveRaises61AndLeavesTheEarlierFile) {
   EXPECT_EQ(host_.beeps, 3);
   EXPECT_TRUE(backInEditMode());
   EXPECT_TRUE(gridIs(patternGrid()));
-  std::ifstream earlier(disk_ / "SPRITE.BAS", std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), std::istreambuf_iterator<char>()), earlierContent);
-  EXPECT_EQ(diskFiles(), (std::vector<std::string>{"FILLER", "SPRITE.BAS"})) << "a temporary was left";
+  EXPECT_EQ(readFile("DISK/SPRITE.BAS"), earlierContent);
+  EXPECT_EQ(fileNames("DISK"), (std::vector<std::string>{"FILLER", "SPRITE.BAS"})) << "a temporary was left";
 
   // Once there is room again, the same save goes through, and writes what the same
   // save writes where the disk never filled.
@@ -90,7 +79,7 @@ TEST_F(FullDisk, SaveRaises61AndLeavesTheEarlierFile) {
   startOver();
   EXPECT_EQ(run(save), std::nullopt);
   EXPECT_EQ(host_.beeps, 0);
-  EXPECT_EQ(diskFiles(), std::vector<std::string>{"SPRITE.BAS"});
+  EXPECT_EQ(fileNames("DISK"), std::vector<std::string>{"SPRITE.BAS"});
   startOver();
   EXPECT_EQ(run(Script().save(keys::f5, "sprite.bas")), std::nullopt);
   EXPECT_EQ(host_.beeps, 0);
@@ -100,17 +89,13 @@ TEST_F(FullDisk, SaveRaises61AndLeavesTheEarlierFile) {
 }
 
 TEST_F(FullDisk, SprSaveRaises61AndLeavesTheEarlierFile) {
-  {
-    std::ofstream earlier(disk_ / "SPRITE.SPR", std::ios::binary);
-    earlier << earlierContent;
-  }
+  writeFile("DISK/SPRITE.SPR", earlierContent);
   fillDisk();
   EXPECT_EQ(run(Script().save(keys::f6, "disk\\sprite").idle().key(keys::enter)), std::nullopt);
   EXPECT_EQ(host_.beeps, 3);
   EXPECT_TRUE(backInEditMode());
-  std::ifstream earlier(disk_ / "SPRITE.SPR", std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), std::istreambuf_iterator<char>()), earlierContent);
-  EXPECT_EQ(diskFiles(), (std::vector<std::string>{"FILLER", "SPRITE.BAS", "SPRITE.SPR"}));
+  EXPECT_EQ(readFile("DISK/SPRITE.SPR"), earlierContent);
+  EXPECT_EQ(fileNames("DISK"), (std::vector<std::string>{"FILLER", "SPRITE.BAS", "SPRITE.SPR"}));
 }
 
 }  // namespace

@@ -30,7 +30,6 @@ std::vector<int> patternGrid() {
   return cells;
 }
 
-
 Script loadScript(std::string_view name) { return Script().key(keys::f3).line(name); }
 
 int Counter::operator()(FileOperation operation, std::string_view) {

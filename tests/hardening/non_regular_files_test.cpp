@@ -217,14 +217,8 @@ TEST_F(NonRegularFileRun, ASaveRemovesTemporariesOfEndedProcessesBesideItsFile) 
     EXPECT_EQ(run(Script().save(keys::f6, typed).idle()), std::nullopt);
     EXPECT_TRUE(backInEditMode());
   }
-  const auto namesIn = [this](const char* folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory_ / folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  };
-  EXPECT_EQ(namesIn("SUB"), (std::vector<std::string>{temporaryOf(running.id(), 1), "FROG.SPR"}));
-  EXPECT_EQ(namesIn("other"), (std::vector<std::string>{temporaryOf(running.id(), 1), "REAL.SPR"}));
+  EXPECT_EQ(fileNames("SUB"), (std::vector<std::string>{temporaryOf(running.id(), 1), "FROG.SPR"}));
+  EXPECT_EQ(fileNames("other"), (std::vector<std::string>{temporaryOf(running.id(), 1), "REAL.SPR"}));
   EXPECT_EQ(readFile("other/REAL.SPR")->size(), 2u + 32 * 32);
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(directory_ / "LINK.SPR")));
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "files/filed_grid.h"
 #include "panels/side_panel.h"
 #include "panels/text_store.h"
 #include "platform/display/display.h"
@@ -13,6 +14,7 @@
 #include "shell/startup.h"
 #include "sprite/edit_screen.h"
 #include "sprite/editor_state.h"
+#include "sprite/undo_history.h"
 #include "support/headless_test.h"
 #include "support/program_run.h"
 
@@ -167,6 +169,9 @@ TEST_F(ProgramState, ResetLeavesEveryModuleAsAtProgramStart) {
   sidePanel.helpPage = 3;
   editor.cursorX = 5;
   editor.spriteGrid.at(1, 1) = 9;
+  noteGridFiled();  // as a save of that grid leaves it
+  { const UndoStep step; editor.spriteGrid.at(2, 2) = 7; }
+  holdUndoStep(StepHold::shiftKey);  // a step left open
   setDrawCellObserver(countCell);
   setEditTimeErrorHandler(resumeAll);
   paletteFile.hadData = true;
@@ -191,6 +196,10 @@ TEST_F(ProgramState, ResetLeavesEveryModuleAsAtProgramStart) {
   setUpEditScreen();
   EXPECT_EQ(cellsSeen, 0) << "no observer";
   EXPECT_EQ(activeErrorHandler(), nullptr) << "no edit-time handler";
+  EXPECT_FALSE(gridChangedSinceFiled()) << "the empty grid is the one the start has filed";
+  EXPECT_EQ(undoableSteps(), 0);
+  { const UndoStep step; editor.spriteGrid.at(3, 3) = 1; }
+  EXPECT_EQ(undoableSteps(), 1) << "no step is left open";
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 
 void ProgramRun::SetUp() { startAgain(); }
 
-
 void ProgramRun::startAgain() {
   host_ = HeadlessHost();
   HeadlessTest::SetUp();

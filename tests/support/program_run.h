@@ -29,7 +29,8 @@ class ProgramRun : public HeadlessTest {
 
   void writeFile(const std::string& name, std::string_view bytes) { folder_.write(name, bytes); }
   std::optional<std::string> readFile(const std::string& name) const { return folder_.read(name); }
-  std::vector<std::string> fileNames() const { return folder_.names(); }  // sorted
+  // The names in the directory, or in its folder `folder`, sorted.
+  std::vector<std::string> fileNames(std::string_view folder = {}) const { return folder_.names(folder); }
 
   ScratchFolder folder_{"shell"};
   const std::filesystem::path directory_ = folder_.path();

@@ -47,9 +47,9 @@ std::optional<std::string> ScratchFolder::read(std::string_view name) const {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::vector<std::string> ScratchFolder::names() const {
+std::vector<std::string> ScratchFolder::names(std::string_view folder) const {
   std::vector<std::string> found;
-  for (const auto& entry : fs::directory_iterator(path_)) found.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(path_ / folder)) found.push_back(entry.path().filename().string());
   std::sort(found.begin(), found.end());
   return found;
 }

@@ -28,8 +28,9 @@ class ScratchFolder {
   void write(std::string_view name, const std::vector<std::uint8_t>& bytes) const;
   // The bytes of the file `name`, or nothing when it cannot be read.
   std::optional<std::string> read(std::string_view name) const;
-  // The names of the folder's entries, sorted.
-  std::vector<std::string> names() const;
+  // The names of the entries of `folder` (a path inside the folder; the folder itself
+  // when empty), sorted.
+  std::vector<std::string> names(std::string_view folder = {}) const;
 
  private:
   std::filesystem::path path_;

@@ -3,8 +3,6 @@
 
 #include <utility>
 
-#include "sprite/editor_state.h"
-
 Script& Script::key(const KeyCode& k, int times) {
   for (int i = 0; i < times; ++i) steps_.push_back(script::key(k));
   return *this;

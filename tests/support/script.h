@@ -6,6 +6,7 @@
 
 #include "hosts/headless/headless_host.h"
 #include "platform/keyboard/keyboard.h"
+#include "sprite/grid_size.h"
 
 class Script {
  public:
@@ -21,8 +22,8 @@ class Script {
   Script& narrowTo(int left, int top, int right, int bottom);
   // A whole save: F2, the selection narrowed to (left, top)-(right, bottom), Return,
   // the format key (F5 merge file, F6 SPR file), the name and Return.
-  Script& save(const KeyCode& format, std::string_view name, int left = 0, int top = 0, int right = 32,
-               int bottom = 32);
+  Script& save(const KeyCode& format, std::string_view name, int left = 0, int top = 0, int right = gridSize,
+               int bottom = gridSize);
 
   const std::vector<ScriptStep>& steps() const { return steps_; }
 
