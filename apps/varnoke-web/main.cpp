@@ -16,14 +16,14 @@
 #include "shell/startup.h"
 #include "sprite/editor_state.h"
 
-EM_JS(void, webProgramEnded, (int status), { Module.varnoke.programEnded(status); });
+EM_JS(void, webProgramEnded, (int status), { Module.varnokeDrawing.programEnded(status); });
 // The grid's cells, row by row, and whether they hold changes that no completed save
 // or load has, for the page to keep and to ask about before it is closed.
 EM_JS(void, webDrawingChanged, (const std::uint8_t* cells, int size, int unsaved),
-      { Module.varnokeStorage.drawingChanged(HEAPU8.slice(cells, cells + size), unsaved !== 0); });
+      { Module.varnokeDrawing.drawingChanged(HEAPU8.slice(cells, cells + size), unsaved !== 0); });
 // Fills `cells` (row by row) with a kept drawing that the user asked to restore:
 // true once for each time they asked.
-EM_JS(int, webTakeRestore, (std::uint8_t* cells, int size), { return Module.varnokeStorage.takeRestore(cells, size); });
+EM_JS(int, webTakeRestore, (std::uint8_t* cells, int size), { return Module.varnokeDrawing.takeRestore(cells, size); });
 
 namespace {
 

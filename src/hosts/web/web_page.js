@@ -25,7 +25,6 @@ Module.varnoke = (() => {
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
   const textScreen = document.getElementById('text-screen');
-  const restartButton = document.getElementById('restart');
 
   // --- Picture ----------------------------------------------------------------------
 
@@ -60,17 +59,6 @@ Module.varnoke = (() => {
 
   function clearText() { textScreen.textContent = ''; }
   function writeText(text) { textScreen.textContent += text; }
-
-  function programEnded(status) {
-    Module.varnokeStorage.ended();
-    varnokeStats.ended = true;
-    varnokeStats.status = status;
-    canvas.hidden = true;
-    textScreen.hidden = false;
-    restartButton.hidden = false;
-    restartButton.focus();
-  }
-  restartButton.addEventListener('click', () => { Module.varnokeStorage.settled().then(() => location.reload()); });
 
   // --- Keyboard --------------------------------------------------------------------------
 
@@ -236,7 +224,7 @@ Module.varnoke = (() => {
   }
 
   return {
-    drawArea, showScreen, clearText, writeText, programEnded, setKeyIds, nextEvent, waitForEvent,
+    drawArea, showScreen, clearText, writeText, setKeyIds, nextEvent, waitForEvent,
     queueTone, waitForTones, stopSound, wakeProgram,
   };
 })();

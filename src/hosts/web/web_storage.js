@@ -1,8 +1,8 @@
 // The page's storage, run ahead of the compiled program (emcc --pre-js): the
-// program's folder kept in IndexedDB one file at a time, the stored files beside the
-// picture (download, upload, delete), the notices between the page's tabs, and the
-// drawing kept as it changes, with the offer to restore it and the question before
-// a drawing that no file holds is lost.
+// program's folder kept in IndexedDB one file at a time, and the notice between the
+// page's tabs when one of them stored or deleted a file. What the page shows of it
+// (the file list, uploads, deletes) and the drawing it keeps are the page's own
+// (apps/varnoke-web), through what this returns.
 'use strict';
 
 Module.varnokeStorage = (() => {
@@ -10,36 +10,10 @@ Module.varnokeStorage = (() => {
   const folder = '/varnoke';
   // One database: 'files' holds each file's bytes by name, 'stamps' a mark that
   // changes with every write of it (so that bringing the folder up to date reads
-  // only files that changed), 'page' the kept drawing and what the page noted.
+  // only files that changed), 'page' what the page keeps of its own.
   const databaseName = 'varnoke';
   // The file errors a refused storage gives the program: a full quota, anything else.
   const diskFull = 61, deviceError = 57, pathNotFound = 76;
-  // The page's fixed texts about files.
-  const texts = {
-    stored: (name) => `Stored ${name}.`,
-    notDosName: (given) => `${given} is not a DOS 8.3 file name: not stored.`,
-    nulInName: (given) => `${given} has a NUL in its name: not stored.`,
-    characterWithoutPlace: (given, c) => `${given} has the character ${c}, which code page 437 lacks: not stored.`,
-    unreadable: (given) => `${given} could not be read: not stored.`,
-    storageFull: (given) => `${given}: the page's storage is full: not stored.`,
-    storageRefused: (given) => `${given}: the page's storage refused it: not stored.`,
-    replace: (name) => `${name} is stored already. Replace it?`,
-    kept: (given, name) => `${given}: ${name} kept as it was: not stored.`,
-    remove: (name) => `Delete ${name} from the page's storage?`,
-    removed: (name) => `Deleted ${name}.`,
-    notRemoved: (name) => `${name} could not be deleted: the page's storage refused it.`,
-    noStorage: 'The page\'s storage cannot be opened: files cannot be kept.',
-    noFiles: '(no files)',
-    deleteButton: 'Delete',
-  };
-
-  const fileList = document.getElementById('file-list');
-  const statusLine = document.getElementById('status');
-  const restoreOffer = document.getElementById('restore-offer');
-  const restoreButton = document.getElementById('restore');
-  const upload = document.getElementById('upload');
-
-  function status(lines) { statusLine.textContent = lines.join('\n'); }
 
   // --- The database --------------------------------------------------------------
 
@@ -262,92 +236,25 @@ Module.varnokeStorage = (() => {
 
   // --- Between tabs ----------------------------------------------------------------
 
-  // Every tab of the page lists the stored files anew when one of them stored or
-  // deleted one; the program's folder comes up to date when the program reads it.
+  // A tab that stored or deleted a file tells every tab of the page, itself
+  // included, through `onFilesChanged`; the program's folder comes up to date when
+  // the program reads it.
+  const changeListeners = [];
+  function onFilesChanged(listener) { changeListeners.push(listener); }
+  function tellChanged() { for (const listener of changeListeners) listener(); }
   const channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel('varnoke-files') : null;
-  if (channel !== null) channel.onmessage = () => listFiles();
+  if (channel !== null) channel.onmessage = tellChanged;
   function filesChanged() {
     if (channel !== null) channel.postMessage('changed');
-    listFiles();
+    tellChanged();
   }
 
-  // --- The list beside the picture -------------------------------------------------
-
-  let links = [];
-  let listing = null, listAgain = false;
-  // Lists what the store holds now: each file with its download link, its size and
-  // its delete button. A list asked for while one is made is made again after it.
-  function listFiles() {
-    if (listing !== null) { listAgain = true; return listing; }
-    listing = read(['files'], (files) => {
+  // Every stored file, {name, bytes}, as one transaction read them.
+  function storedFiles() {
+    return read(['files'], (files) => {
       const names = files.getAllKeys(), contents = files.getAll();
       return () => names.result.map((name, i) => ({ name, bytes: contents.result[i] }));
-    }).then(showFiles, () => status([texts.noStorage])).finally(() => {
-      listing = null;
-      if (listAgain) { listAgain = false; listFiles(); }
     });
-    return listing;
-  }
-
-  function showFiles(stored) {
-    for (const url of links) URL.revokeObjectURL(url);
-    links = [];
-    fileList.textContent = '';
-    stored.sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
-    for (const file of stored) {
-      const name = file.name, bytes = file.bytes;
-      const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
-      links.push(url);
-      const item = document.createElement('li');
-      const link = document.createElement('a');
-      link.href = url;
-      link.download = name;
-      link.textContent = name;
-      const size = document.createElement('span');
-      size.textContent = ' ' + bytes.length + ' bytes ';
-      const remove = document.createElement('button');
-      remove.className = 'delete';
-      remove.textContent = texts.deleteButton;
-      remove.title = texts.remove(name);
-      remove.addEventListener('click', () => deleteAsked(name));
-      item.append(link, size, remove);
-      fileList.append(item);
-    }
-    if (stored.length === 0) fileList.textContent = texts.noFiles;
-  }
-
-  async function deleteAsked(name) {
-    if (!confirm(texts.remove(name))) return;
-    status([(await queued(() => deleteStored(name))) === 0 ? texts.removed(name) : texts.notRemoved(name)]);
-  }
-
-  // --- Files added to the page ---------------------------------------------------------
-
-  // Uploads and deletions from the page run one after another; starting again
-  // waits for them.
-  let pending = Promise.resolve();
-  function queued(task) {
-    const run = pending.then(task);
-    pending = run.catch(() => {});
-    return run;
-  }
-
-  // The program's answer for a name added to the page: its code (0, or the
-  // refusal) and its text (the stored name, or the character refused). Not ccall:
-  // while the program is suspended in a wait, ccall hands back a promise of the
-  // program's end.
-  function storedName(given) {
-    const size = lengthBytesUTF8(given);
-    const capacity = 4 * given.length + 16;
-    const name = _malloc(size + 1), out = _malloc(capacity);
-    try {
-      stringToUTF8(given, name, size + 1);
-      const code = _webStoredName(name, size, out, capacity);
-      return { code, text: UTF8ToString(out) };
-    } finally {
-      _free(name);
-      _free(out);
-    }
   }
 
   function isStored(name) {
@@ -357,121 +264,28 @@ Module.varnokeStorage = (() => {
     });
   }
 
-  // One file added to the page, stored or refused on its own: the line the status
-  // shows for it.
-  async function storeUpload(file) {
-    const given = JSON.stringify(file.name);
-    const answer = storedName(file.name), name = answer.text;
-    if (answer.code === -1) return texts.nulInName(given);
-    if (answer.code === -2) return texts.characterWithoutPlace(given, name);
-    if (answer.code !== 0) return texts.notDosName(given);
-    try {
-      if (await isStored(name) && !confirm(texts.replace(name))) return texts.kept(given, name);
-    } catch (error) {
-      return texts.storageRefused(given);
-    }
-    let bytes;
-    try { bytes = new Uint8Array(await file.arrayBuffer()); } catch (error) { return texts.unreadable(given); }
-    const stored = await putStored(name, bytes);
-    if (stored === diskFull) return texts.storageFull(given);
-    if (stored !== 0) return texts.storageRefused(given);
-    return texts.stored(name);
-  }
-
-  function storeFiles(files) {
-    return queued(async () => {
-      await runtimeReady;
-      const lines = [];
-      for (const file of files) lines.push(await storeUpload(file));
-      status(lines);
-      document.getElementById('screen').focus();
+  // The page's own records ('page'): read, and kept (0, or the file error of a
+  // refusal).
+  function readRecord(key) {
+    return read(['page'], (page) => {
+      const record = page.get(key);
+      return () => record.result;
     });
   }
-  upload.addEventListener('change', () => { storeFiles(Array.from(upload.files)); upload.value = ''; });
-  document.addEventListener('dragover', (event) => event.preventDefault());
-  document.addEventListener('drop', (event) => {
-    event.preventDefault();
-    storeFiles(Array.from(event.dataTransfer.files));
-  });
+  function keepRecord(key, value) { return write(['page'], (page) => page.put(value, key), 'relaxed'); }
 
-  // --- The drawing -----------------------------------------------------------------------
+  // --- Start ----------------------------------------------------------------------------
 
-  // The program hands over the grid (row by row) whenever it changed; the page keeps
-  // it in its storage at most about once a second, and only after a change. Whether
-  // it holds changes that no completed save or load has decides the question before
-  // the page is left, and whether the next visit offers to restore it.
-  const keepEveryMs = 1000;
-  let unsavedChanges = false, programEnded = false;
-  let waiting = null, keepTimer = null, lastKeptMs = -Infinity;
-  let keeping = Promise.resolve();
-  function drawingChanged(cells, unsaved) {
-    unsavedChanges = varnokeStats.unsaved = unsaved;
-    waiting = { cells, unsaved };
-    if (keepTimer !== null) return;
-    const wait = lastKeptMs + keepEveryMs - performance.now();
-    if (wait <= 0) keepDrawing(); else keepTimer = setTimeout(() => { keepTimer = null; keepDrawing(); }, wait);
-  }
-  function keepDrawing() {
-    if (waiting === null) return;
-    const drawing = waiting;
-    waiting = null;
-    lastKeptMs = performance.now();
-    keeping = keeping.then(() => write(['page'], (page) => page.put(drawing, 'drawing'), 'relaxed')).then((code) => {
-      if (code === 0) varnokeStats.drawingsKept++;
-    });
-  }
-  // A tab put away or closed keeps what is waiting at once, as far as it gets.
-  window.addEventListener('pagehide', () => { if (keepTimer !== null) { clearTimeout(keepTimer); keepTimer = null; keepDrawing(); } });
-
-  window.addEventListener('beforeunload', (event) => {
-    if (!unsavedChanges || programEnded) return;
-    event.preventDefault();
-    event.returnValue = '';
-  });
-
-  // The drawing kept by an earlier visit, offered beside the picture when it held
-  // changes that no file has. Read before this visit keeps anything.
-  let offered = null, restoreAsked = null;
-  keeping = read(['page'], (page) => {
-    const drawing = page.get('drawing');
-    return () => drawing.result;
-  }).then((drawing) => {
-    if (!drawing || !drawing.unsaved || !(drawing.cells instanceof Uint8Array)) return;
-    offered = drawing.cells;
-    restoreOffer.hidden = false;
-  }, () => {});
-  restoreButton.addEventListener('click', () => {
-    if (offered === null) return;
-    restoreAsked = offered;
-    offered = null;
-    restoreOffer.hidden = true;
-    Module.varnoke.wakeProgram();
-    document.getElementById('screen').focus();
-  });
-
-  // The program takes a restore the user asked for while it waits for a key.
-  function takeRestore(cells, size) {
-    const asked = restoreAsked;
-    restoreAsked = null;
-    if (asked === null || asked.length !== size) return 0;
-    HEAPU8.set(asked, cells);
-    return 1;
-  }
-
-  // --- Start and end ---------------------------------------------------------------------
-
+  // Resolves once the program's runtime can be called (the folder is made before).
   const runtimeReady = new Promise((resolve) => {
     Module.preRun = (Module.preRun || []).concat([() => { FS.mkdir(folder); }]);
     Module.onRuntimeInitialized = resolve;
   });
-  database().then(listFiles, () => status([texts.noStorage]));
+  // Resolves once the storage is open, rejects when it cannot be.
+  const opened = database();
 
-  function ended() {
-    programEnded = true;
-    restoreOffer.hidden = true;
-  }
-  // What the page still has to store, before it is reloaded.
-  function settled() { return Promise.all([pending, keeping]).catch(() => {}); }
-
-  return { refreshFolder, keepFile, removeFile, drawingChanged, takeRestore, ended, settled };
+  return {
+    refreshFolder, keepFile, removeFile, putStored, deleteStored, isStored, storedFiles, onFilesChanged,
+    readRecord, keepRecord, runtimeReady, opened, diskFull,
+  };
 })();
