@@ -1,8 +1,8 @@
 // The page's storage in a real browser: tabs of one browser that save and upload
 // different files and the same one, F3 finding what another tab saved a moment ago,
 // saves refused by a full quota and by a failing storage, tabs closed within
-// milliseconds of a save's Return, a dropped batch of awkward names, an upload over
-// a stored name, and the files an earlier page kept brought over.
+// milliseconds of a save's Return, a dropped batch of awkward names, and an upload
+// over a stored name.
 //
 // Usage: node storage_test.js SITE_DIR
 'use strict';
@@ -261,41 +261,5 @@ async function awkwardNames(browser, url) {
   await context.close();
 }
 
-// Files that the earlier page kept in its whole-folder storage are listed and found;
-// its temporaries are not brought over.
-async function earlierFiles(browser, url) {
-  steps.current = 'files of the earlier page\'s storage';
-  const context = await browser.createBrowserContext();
-  const setUp = await context.newPage();
-  await setUp.goto(url + 'manifest.webmanifest');
-  await setUp.evaluate((bytes) => new Promise((resolve, reject) => {
-    const request = indexedDB.open('/varnoke', 21);
-    request.onupgradeneeded = () => {
-      request.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
-    };
-    request.onsuccess = () => {
-      const transaction = request.result.transaction('FILE_DATA', 'readwrite');
-      const store = transaction.objectStore('FILE_DATA');
-      const file = (contents) => ({ timestamp: new Date(), mode: 0o100644, contents: new Uint8Array(contents) });
-      store.put({ timestamp: new Date(), mode: 0o40777 }, '/varnoke');
-      store.put(file(bytes), '/varnoke/OLD.SPR');
-      store.put(file([1, 2, 3]), '/varnoke/.varnoke=42=0');
-      transaction.oncomplete = () => { request.result.close(); resolve(); };
-      transaction.onabort = () => reject(transaction.error);
-    };
-    request.onerror = () => reject(request.error);
-  }), upload);
-  await setUp.close();
-  const page = await openEditor(context, url);
-  await waitForListed(page, 'OLD.SPR');
-  check(sameList(await fileNames(page), ['OLD.SPR']), 'the page lists ' + await fileNames(page));
-  await press(page, 'F3');
-  await page.keyboard.type('old');
-  await press(page, 'Enter');
-  await expectPicture(page, 'fresh-placement');
-  check(page.errors.length === 0, 'the page reported errors: ' + page.errors.join('; '));
-  await context.close();
-}
-
 runTests('storage tests', siteDir,
-         { tabs, refusedSaves, saveWaitsForCommit, closedAfterReturn, awkwardNames, earlierFiles });
+         { tabs, refusedSaves, saveWaitsForCommit, closedAfterReturn, awkwardNames });

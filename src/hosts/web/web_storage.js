@@ -33,7 +33,7 @@ Module.varnokeStorage = (() => {
         };
         request.onerror = () => reject(request.error);
         request.onblocked = () => reject(new Error('the page\'s storage is held by another tab'));
-      }).then(importEarlierFiles);
+      });
       opening.catch(() => { opening = null; });
     }
     return opening;
@@ -79,60 +79,6 @@ Module.varnokeStorage = (() => {
 
   // Names that are files of the folder: never a temporary ('=' is in no DOS name).
   function isFileName(name) { return name !== '' && name !== '.' && name !== '..' && !/[=/]/.test(name); }
-
-  // Files that an earlier page kept in its whole-folder storage (IDBFS, the database
-  // named after the folder) are brought over once; a name already stored stays. When
-  // the earlier database is there but cannot be read, nothing is marked done, so that
-  // the next visit tries again.
-  async function importEarlierFiles(db) {
-    const done = await new Promise((resolve) => {
-      const request = db.transaction('page', 'readonly').objectStore('page').get('imported');
-      request.onsuccess = () => resolve(request.result === true);
-      request.onerror = () => resolve(false);
-    });
-    if (done) return db;
-    const earlier = await new Promise((resolve) => {
-      const request = indexedDB.open(folder);
-      // No such database: it is not made, and there is nothing to bring over.
-      let missing = false;
-      request.onupgradeneeded = () => { missing = true; request.transaction.abort(); };
-      request.onerror = () => resolve(missing ? [] : null);
-      request.onsuccess = () => {
-        const old = request.result;
-        if (!old.objectStoreNames.contains('FILE_DATA')) { old.close(); resolve([]); return; }
-        const records = [];
-        const cursor = old.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').openCursor();
-        cursor.onsuccess = () => {
-          const at = cursor.result;
-          if (at === null) { old.close(); resolve(records); return; }
-          const name = String(at.key).startsWith(folder + '/') ? String(at.key).slice(folder.length + 1) : '';
-          if (isFileName(name) && at.value && (at.value.mode & 0o170000) === 0o100000 && at.value.contents)
-            records.push({ name, bytes: new Uint8Array(at.value.contents) });
-          at.continue();
-        };
-        cursor.onerror = () => { old.close(); resolve(null); };
-      };
-    });
-    if (earlier === null) return db;
-    await new Promise((resolve) => {
-      const transaction = db.transaction(['files', 'stamps', 'page'], 'readwrite');
-      const files = transaction.objectStore('files'), stamps = transaction.objectStore('stamps');
-      const present = stamps.getAllKeys();
-      present.onsuccess = () => {
-        const have = new Set(present.result);
-        for (const record of earlier) {
-          if (have.has(record.name)) continue;
-          files.put(record.bytes, record.name);
-          stamps.put(newStamp(), record.name);
-        }
-        transaction.objectStore('page').put(true, 'imported');
-      };
-      transaction.oncomplete = resolve;
-      transaction.onabort = resolve;
-    });
-    return db;
-  }
-
   // --- The program's folder --------------------------------------------------------
 
   // What the folder in memory holds of the store: each file's stamp as it was
