@@ -61,8 +61,28 @@ async function launch() {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// The page's counters (window.varnokeStats).
-function stats(page) { return page.evaluate(() => Object.assign({}, window.varnokeStats)); }
+// Counts, from the start of every document the tab loads, the timers and animation
+// frames its scripts ask for (window.varnokeTimers): the page itself keeps no such
+// count.
+function countTimers(page) {
+  return page.evaluateOnNewDocument(() => {
+    const counts = { timers: 0, frames: 0 };
+    window.varnokeTimers = counts;
+    for (const name of ['setTimeout', 'setInterval', 'requestAnimationFrame']) {
+      const original = window[name].bind(window);
+      window[name] = (...args) => {
+        if (name === 'requestAnimationFrame') counts.frames++; else counts.timers++;
+        return original(...args);
+      };
+    }
+  });
+}
+
+// The page's counters (window.varnokeStats), with the timers and animation frames
+// counted since countTimers.
+function stats(page) {
+  return page.evaluate(() => Object.assign({}, window.varnokeStats, window.varnokeTimers));
+}
 
 async function waitFor(page, what, test, timeoutMs = 10000, ...args) {
   const end = Date.now() + timeoutMs;
@@ -74,4 +94,4 @@ async function waitFor(page, what, test, timeoutMs = 10000, ...args) {
   }
 }
 
-module.exports = { serve, launch, sleep, stats, waitFor };
+module.exports = { serve, launch, sleep, countTimers, stats, waitFor };

@@ -5,7 +5,7 @@
 
 const { execFileSync } = require('child_process');
 const path = require('path');
-const { serve, launch, sleep, waitFor } = require('./browser');
+const { serve, launch, sleep, countTimers, waitFor } = require('./browser');
 
 const expected = JSON.parse(execFileSync('python3', [path.join(__dirname, 'expected.py')],
                                          { maxBuffer: 64 << 20 }).toString());
@@ -83,6 +83,7 @@ async function openEditor(browser, url) {
   page.on('pageerror', (error) => page.errors.push(error.message));
   page.on('console', (message) => { if (message.type() === 'error') page.errors.push(message.text()); });
   await page.setViewport({ width: 1280, height: 800 });
+  await countTimers(page);
   await page.goto(url, { waitUntil: 'load' });
   await waitFor(page, 'the first frame', () => window.varnokeStats.firstFrameMs > 0);
   await page.click('#screen');

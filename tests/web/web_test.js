@@ -72,6 +72,7 @@ async function session(browser, url) {
     steps.current = '10 s idle';
     await sleep(1000);
     const before = await stats(page);
+    check(before.timers > 0, 'the timers the page asked for are not counted: ' + before.timers);
     await sleep(10000);
     const after = await stats(page);
     check(after.timers === before.timers && after.frames === before.frames && after.wakeUps === before.wakeUps &&

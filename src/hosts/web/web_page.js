@@ -3,22 +3,14 @@
 // on WebAudio and the text area. The page's storage is web_storage.js.
 'use strict';
 
-// What the page did, for its tests and benchmark: timers and animation frames asked
-// for, program wake-ups, canvas drawings and their times (performance.now()), the
-// last tones queued, drawings kept in the page's storage and whether the grid holds
-// changes that no file has.
+// What the page did, for its tests and benchmark: program wake-ups, canvas drawings
+// and their times (performance.now()), the last tones queued, drawings kept in the
+// page's storage and whether the grid holds changes that no file has.
 const varnokeStats = {
-  timers: 0, frames: 0, wakeUps: 0, draws: 0, tones: [], drawingsKept: 0, unsaved: false,
+  wakeUps: 0, draws: 0, tones: [], drawingsKept: 0, unsaved: false,
   firstFrameMs: 0, lastKeyDownMs: 0, lastDrawMs: 0, ended: false, status: null,
 };
 window.varnokeStats = varnokeStats;
-for (const name of ['setTimeout', 'setInterval', 'requestAnimationFrame']) {
-  const original = window[name].bind(window);
-  window[name] = (...args) => {
-    if (name === 'requestAnimationFrame') varnokeStats.frames++; else varnokeStats.timers++;
-    return original(...args);
-  };
-}
 
 Module.varnoke = (() => {
   const screenWidth = 320, screenHeight = 200;
