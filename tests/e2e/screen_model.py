@@ -1,6 +1,6 @@
 # The edit screen as the editor is meant to draw it, built from its layout rules, and the program's fixed texts.
 
-from harness import Picture
+from pictures import Picture
 
 BACKGROUND = 8
 BLANK14 = " " * 14

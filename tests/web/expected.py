@@ -11,8 +11,8 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-from harness import Palette  # noqa: E402
-from scenarios import merge_file_bytes, merge_words  # noqa: E402
+from pictures import Palette  # noqa: E402
+from scenario_support import merge_file_bytes, merge_words  # noqa: E402
 from screen_model import (ERROR_PANEL, EXIT_TEXT_HEAD, EXIT_TEXT_TAIL, LOAD_PANEL, PLACEMENT_PANEL,  # noqa: E402
                           SAVE_PANEL_1, SAVE_PANEL_2, EditScreen, error_message, file_name_prompt)
 
