@@ -3,8 +3,8 @@
 // the browser's own installability check; the key table and the licence beside the
 // picture; a stored file deleted from every open tab; the question before leaving a
 // drawing that no file holds; a drawing restored after its tab was closed; the page
-// reloaded with its server stopped; and a new build under the same address picked
-// up, its cache replacing the old one.
+// reloaded with its server stopped; a new build under the same address picked up,
+// its cache replacing the old one; and a program that cannot be loaded.
 //
 // Usage: node app_test.js SITE_DIR
 'use strict';
@@ -290,5 +290,42 @@ async function offlineAndUpdate(browser) {
   }
 }
 
+// A program that cannot be loaded leaves the page's message in place of the
+// picture: varnoke.wasm missing, varnoke.wasm not a program, varnoke.js missing.
+async function failedLoad(browser) {
+  for (const [what, spoil] of [
+    ['varnoke.wasm missing', (copy) => fs.rmSync(path.join(copy, 'varnoke.wasm'))],
+    ['varnoke.wasm broken', (copy) => fs.writeFileSync(path.join(copy, 'varnoke.wasm'), 'not a program')],
+    ['varnoke.js missing', (copy) => fs.rmSync(path.join(copy, 'varnoke.js'))],
+  ]) {
+    steps.current = 'the page with ' + what;
+    const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'varnoke-site-'));
+    fs.cpSync(siteDir, copy, { recursive: true });
+    spoil(copy);
+    const server = await serve(copy);
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await context.newPage();
+      await page.goto(server.url, { waitUntil: 'load' });
+      await waitFor(page, 'the message that the editor could not be loaded', () => {
+        const message = document.getElementById('load-failed');
+        return !message.hidden && message.getBoundingClientRect().height > 0;
+      });
+      const shown = await page.evaluate(() => ({
+        canvas: !document.getElementById('screen').hidden,
+        text: document.getElementById('load-failed').innerText,
+      }));
+      check(!shown.canvas, 'the canvas is still shown beside the message');
+      check(shown.text.startsWith('The editor stopped: it could not be loaded, or it met a fault.'),
+            'the page says ' + JSON.stringify(shown.text));
+    } finally {
+      await context.close();
+      server.stop();
+      fs.rmSync(copy, { recursive: true, force: true });
+    }
+  }
+}
+
 runTests('app tests', siteDir,
-         { siteFolder, manifest, besideThePicture, deleteFile, questionBeforeLeaving, restoreDrawing, offlineAndUpdate });
+         { siteFolder, manifest, besideThePicture, deleteFile, questionBeforeLeaving, restoreDrawing, offlineAndUpdate,
+           failedLoad });
