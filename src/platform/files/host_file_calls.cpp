@@ -1,0 +1,134 @@
+// The open, read, write and remove primitives over POSIX calls.
+#include "platform/files/host_file_calls.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/files/file_store.h"
+#include "platform/files/host_error_codes.h"
+
+namespace {
+
+// The module's state: the tests' fault hook, none at program start.
+FileFaultHook faultHook;
+
+}  // namespace
+
+int askFaultHook(FileOperation operation, const std::string& path) {
+  return faultHook ? faultHook(operation, path) : 0;
+}
+
+void clearFileFaultHook() { faultHook = {}; }
+
+void setFileFaultHook(FileFaultHook hook) { faultHook = std::move(hook); }
+
+bool readOnly(const std::string& path, const struct stat& info) {
+  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+  return ::access(path.c_str(), W_OK) != 0 && errno == EACCES;
+}
+
+int openRegular(const std::string& path, int flags, int& fd) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    if (errno != ENOENT) return hostErrorCode(errno);
+    return ::lstat(path.c_str(), &info) == 0 ? 75 : 53;
+  }
+  if (!S_ISREG(info.st_mode)) return 75;
+  if ((flags & O_ACCMODE) != O_RDONLY && readOnly(path, info)) return 75;
+  fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno == ENXIO ? 75 : openErrorCode(errno, true);
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    fd = -1;
+    return 75;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return 0;
+}
+
+int openRegularFileForReading(const std::string& path, int& fd) { return openRegular(path, O_RDONLY, fd); }
+
+int openForInput(const ResolvedName& name, int& fd) {
+  if (!name.listed) return 53;
+  return openRegular(name.path(), O_RDONLY, fd);
+}
+
+int openInPlace(const ResolvedName& name, int flags, int& fd) {
+  const std::string path = name.path();
+  if (!name.exists) {
+    fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd >= 0) return 0;
+    if (errno != EEXIST) return openErrorCode(errno, false);
+  }
+  return openRegular(path, flags, fd);
+}
+
+int readWhole(int fd, off_t size, std::string& content) {
+  content.resize(static_cast<std::size_t>(size));
+  std::size_t done = 0;
+  while (done < content.size()) {
+    const ssize_t got = ::pread(fd, content.data() + done, content.size() - done, static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return hostErrorCode(errno);
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  content.resize(done);
+  return 0;
+}
+
+int fetchByte(OpenFile& file, off_t at, int& byte) {
+  if (const int code = askFaultHook(FileOperation::read, file.path)) return code;
+  if (at < file.blockStart || at >= file.blockStart + static_cast<off_t>(file.blockLength)) {
+    ssize_t got;
+    do {
+      got = ::pread(file.fd, file.block.data(), file.block.size(), at);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) return hostErrorCode(errno);
+    file.blockStart = at;
+    file.blockLength = static_cast<std::size_t>(got);
+    if (got == 0) {
+      byte = -1;
+      return 0;
+    }
+  }
+  byte = file.block[static_cast<std::size_t>(at - file.blockStart)];
+  return 0;
+}
+
+int writeBytes(OpenFile& file, const std::string& bytes) {
+  if (const int code = askFaultHook(FileOperation::write, file.path)) return code;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = ::pwrite(file.fd, bytes.data() + done, bytes.size() - done,
+                                 file.position + static_cast<off_t>(done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      // The write's own error is the one reported, whether or not the cut works;
+      // a tail that stays is cut when the file is closed.
+      const int code = put < 0 ? hostErrorCode(errno) : 61;
+      if (askFaultHook(FileOperation::truncate, file.path) == 0) {
+        [[maybe_unused]] const int cut = ::ftruncate(file.fd, file.position);
+      }
+      return code;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  file.position += static_cast<off_t>(done);
+  return 0;
+}
+
+int removeOnHost(const std::string& path) {
+  if (const int code = askFaultHook(FileOperation::remove, path)) return code;
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? 0 : hostErrorCode(errno);
+  // DOS refuses to delete a directory or a read-only file. A link is removed
+  // itself, whatever its target.
+  if (S_ISDIR(info.st_mode) || (S_ISREG(info.st_mode) && readOnly(path, info))) return 75;
+  if (const int code = removeFromStore(path)) return code;
+  if (::unlink(path.c_str()) != 0) return removeErrorCode(errno);
+  return 0;
+}
