@@ -205,7 +205,7 @@ std::vector<std::uint8_t> readInput(const std::string& name) {
   }
   Descriptor file;
   if (const int code = openRegularFileForReading(name, file.fd)) {
-    throw ConvertFailure{name, 0, code == 53 ? std::strerror(ENOENT) : unreadableReason(name, code)};
+    throw ConvertFailure{name, 0, code == errorCodes::fileNotFound ? std::strerror(ENOENT) : unreadableReason(name, code)};
   }
   struct stat info {};
   if (::fstat(file.fd, &info) == 0 && static_cast<std::uint64_t>(info.st_size) > largestInput) {

@@ -255,26 +255,26 @@ constexpr Panel errorPanel{{
 }};
 
 constexpr std::array<Line, errorTableRows> errorTable{{
-    row(52, "Bad file name or number"),
-    row(53, "File not found"),
-    row(54, "Bad file mode"),
-    row(5, "Illegal function call"),
-    row(55, "File already open"),
-    row(6, "Overflow"),
-    row(7, "Out of memory"),
-    row(57, "Device I/O error"),
-    row(61, "Disk full"),
-    row(62, "Input past end of file"),
-    row(64, "Bad file name"),
-    row(14, "Out of string space"),
-    row(67, "Too many files"),
-    row(68, "Device unavailable"),
-    row(70, "Permission denied"),
-    row(71, "Disk not ready"),
-    row(72, "Disk-media error"),
-    row(75, "Path/File access error"),
-    row(76, "Path not found"),
-    row(51, "Internal error"),
+    row(errorCodes::badFileNameOrNumber, "Bad file name or number"),
+    row(errorCodes::fileNotFound, "File not found"),
+    row(errorCodes::badFileMode, "Bad file mode"),
+    row(errorCodes::illegalFunctionCall, "Illegal function call"),
+    row(errorCodes::fileAlreadyOpen, "File already open"),
+    row(errorCodes::overflow, "Overflow"),
+    row(errorCodes::outOfMemory, "Out of memory"),
+    row(errorCodes::deviceIoError, "Device I/O error"),
+    row(errorCodes::diskFull, "Disk full"),
+    row(errorCodes::inputPastEndOfFile, "Input past end of file"),
+    row(errorCodes::badFileName, "Bad file name"),
+    row(errorCodes::outOfStringSpace, "Out of string space"),
+    row(errorCodes::tooManyFiles, "Too many files"),
+    row(errorCodes::deviceUnavailable, "Device unavailable"),
+    row(errorCodes::permissionDenied, "Permission denied"),
+    row(errorCodes::diskNotReady, "Disk not ready"),
+    row(errorCodes::diskMediaError, "Disk-media error"),
+    row(errorCodes::pathFileAccessError, "Path/File access error"),
+    row(errorCodes::pathNotFound, "Path not found"),
+    row(errorCodes::internalError, "Internal error"),
 }};
 
 // Label 3000: the exit text, the last lines of the table.
@@ -340,11 +340,6 @@ constexpr std::array<Label, 5> labels{{
     {textLabel::exitText, textLine::exitText},
 }};
 
-// BASIC's codes for reading past the data and for a text where a number is due.
-constexpr int outOfData = 4;
-constexpr int syntaxError = 2;
-constexpr int illegalFunctionCall = 5;
-
 // The module's state, the next item to be read (line textStoreLines + 1: nothing
 // is left); its default value is the state at program start.
 struct TextStoreState {
@@ -386,14 +381,14 @@ void restartAt(int label) {
       }
     }
     // No such label: the cursor stays where it is.
-    if (raiseError(illegalFunctionCall) == ErrorAnswer::resume) return;
+    if (raiseError(errorCodes::illegalFunctionCall) == ErrorAnswer::resume) return;
   }
 }
 
 std::string readString() {
   std::string value;
   runStep([&] {
-    if (!itemLeft()) return outOfData;
+    if (!itemLeft()) return errorCodes::outOfData;
     const Item& item = currentItem();
     // A number read into a text gives its digits, as BASIC's READ does.
     value = item.isInteger ? std::to_string(item.number) : std::string(item.text);
@@ -406,9 +401,9 @@ std::string readString() {
 std::int16_t readInteger() {
   std::int16_t value = 0;
   runStep([&] {
-    if (!itemLeft()) return outOfData;
+    if (!itemLeft()) return errorCodes::outOfData;
     const Item& item = currentItem();
-    if (!item.isInteger) return syntaxError;
+    if (!item.isInteger) return errorCodes::syntaxError;
     value = item.number;
     advance();
     return 0;
@@ -418,7 +413,7 @@ std::int16_t readInteger() {
 
 void seekLine(int line) {
   runStep([&] {
-    if (line < 1 || line > textStoreLines) return illegalFunctionCall;
+    if (line < 1 || line > textStoreLines) return errorCodes::illegalFunctionCall;
     placeCursor(line);
     return 0;
   });

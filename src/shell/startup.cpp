@@ -10,6 +10,7 @@
 #include "panels/side_panel.h"
 #include "panels/text_store.h"
 #include "platform/display/display.h"
+#include "platform/errors/errors.h"
 #include "platform/files/files.h"
 #include "platform/host/host.h"
 #include "platform/keyboard/keyboard.h"
@@ -34,9 +35,6 @@ constexpr int stageEditing = 10;
 
 // The fatal report of the start-up handler names the stage the handler runs in.
 constexpr int handlerLine = stageEditing;
-
-// The display service's code for a display without the 256-colour screen.
-constexpr int noGraphicsCode = 5;
 
 constexpr const char* readingPaletteText = "Reading PALETTE file...";
 constexpr const char* requiresVgaText = "Requires VGA!";
@@ -65,7 +63,8 @@ void enterStage(int stage) {
 }  // namespace
 
 StartUpAnswer startUpAnswerFor(int stage, int code) {
-  if (stage == stageGraphics && code == noGraphicsCode) return StartUpAnswer::requiresVga;
+  // The display raises illegalFunctionCall for a display without the 256-colour screen.
+  if (stage == stageGraphics && code == errorCodes::illegalFunctionCall) return StartUpAnswer::requiresVga;
   if (stage == stageDeletePalette) return StartUpAnswer::skipFailedDelete;
   return StartUpAnswer::fatal;
 }

@@ -2,6 +2,8 @@
 // runStep, and an error no handler takes.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string_view>
 #include <vector>
 
 #include "platform/errors/errors.h"
@@ -63,6 +65,23 @@ TEST(ErrorsWithoutTheHook, AnUnhandledErrorEndsWith255) {
     ADD_FAILURE() << "the program did not end";
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.status, 255);
+  }
+}
+
+// The named codes are the codes with a message, each once under a name of its own,
+// and internalError, which only the text store's table of editing-phase messages has.
+TEST(ErrorCodeNames, NameEveryCodeWithAMessageOnce) {
+  std::set<int> codes;
+  std::set<std::string_view> names;
+  for (const ErrorCodeName& entry : errorCodeNames) {
+    EXPECT_TRUE(codes.insert(entry.code).second) << "code " << entry.code << " named twice";
+    EXPECT_TRUE(names.insert(entry.name).second) << entry.name << " names two codes";
+    EXPECT_EQ(errorMessage(entry.code) == "Unprintable error", entry.code == errorCodes::internalError)
+        << entry.name << " " << entry.code;
+  }
+  for (int code = 1; code <= 255; ++code) {
+    const bool hasMessage = errorMessage(code) != "Unprintable error";
+    EXPECT_TRUE(!hasMessage || codes.count(code) == 1) << "code " << code << " has no name";
   }
 }
 

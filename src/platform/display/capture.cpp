@@ -29,7 +29,7 @@ void captureBlock(int x1, int y1, int x2, int y2, std::span<std::uint8_t> buffer
   if (!display::graphicsShown()) return;
   const Block block = visibleBlock(x1, y1, x2, y2);
   const ImageBlockHeader header = ImageBlockHeader::ofPixels(block.width, block.height);
-  if (!runStep([&] { return header.blockSize() <= buffer.size() ? 0 : 5; })) return;
+  if (!runStep([&] { return header.blockSize() <= buffer.size() ? 0 : errorCodes::illegalFunctionCall; })) return;
   header.writeTo(buffer);
   std::uint8_t* out = buffer.data() + ImageBlockHeader::size;
   for (int y = block.top; y < block.top + block.height; ++y, out += block.width)

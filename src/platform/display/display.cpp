@@ -42,7 +42,7 @@ void clearTextModel() { state.textModel = display::State::blankTextModel(); }
 }  // namespace
 
 void setGraphicsMode() {
-  if (!runStep([] { return platform::host().openGraphicsScreen() ? 0 : 5; })) return;
+  if (!runStep([] { return platform::host().openGraphicsScreen() ? 0 : errorCodes::illegalFunctionCall; })) return;
   state.mode = ScreenMode::graphics;
   clearPicture();
   state.palette = defaultPalette();
@@ -73,7 +73,7 @@ void clearScreen() {
 }
 
 void setForeground(int attribute) {
-  if (!runStep([attribute] { return attribute >= 0 && attribute <= 255 ? 0 : 5; })) return;
+  if (!runStep([attribute] { return attribute >= 0 && attribute <= 255 ? 0 : errorCodes::illegalFunctionCall; })) return;
   state.foreground = attribute;
 }
 
@@ -91,7 +91,7 @@ std::int32_t encodeColour(const PaletteEntry& entry) {
 void setPaletteEntry(int attribute, std::int32_t colour) {
   if (colour == -1) return;
   PaletteEntry entry{};
-  if (!runStep([&] { return decodeColour(colour, entry) ? 0 : 5; })) return;
+  if (!runStep([&] { return decodeColour(colour, entry) ? 0 : errorCodes::illegalFunctionCall; })) return;
   state.palette[static_cast<std::size_t>(attribute & 0xff)] = entry;
   display::noteChange();
 }

@@ -13,7 +13,7 @@ namespace display {
 // which display.h includes.
 
 // The check every drawing operation makes first: 0 on the graphics screen, else 5.
-inline int graphicsCheck() { return state.mode == ScreenMode::graphics ? 0 : 5; }
+inline int graphicsCheck() { return state.mode == ScreenMode::graphics ? 0 : errorCodes::illegalFunctionCall; }
 
 // Runs the graphics check as a retryable step; false when the operation gives up.
 inline bool graphicsShown() { return state.mode == ScreenMode::graphics || runStep(graphicsCheck); }

@@ -115,7 +115,7 @@ int readMove(std::string_view commands, std::size_t at, Move& move) {
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
   const auto* found = std::find_if(std::begin(moveLetters), std::end(moveLetters),
                                    [letter](const MoveLetter& m) { return m.letter == letter; });
-  if (found == std::end(moveLetters)) return 5;
+  if (found == std::end(moveLetters)) return errorCodes::illegalFunctionCall;
   std::size_t i = skipBlanks(commands, at + 1);
   if (i < commands.size() && isDigit(commands[i])) {
     std::int64_t count = 0;
@@ -130,7 +130,7 @@ int readMove(std::string_view commands, std::size_t at, Move& move) {
   move.next = i;
   const bool inRange = display::inCoordinateRange(state.cursor.x + move.count * move.stepX) &&
                        display::inCoordinateRange(state.cursor.y + move.count * move.stepY);
-  return inRange ? 0 : 6;
+  return inRange ? 0 : errorCodes::overflow;
 }
 
 }  // namespace

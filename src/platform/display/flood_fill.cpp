@@ -30,7 +30,7 @@ int obtainWorkingMemory() {
   try {
     spans.reserve(maxSpans);
   } catch (const std::bad_alloc&) {
-    return 7;
+    return errorCodes::outOfMemory;
   }
   return 0;
 }
@@ -68,7 +68,7 @@ void floodFill(int dx, int dy) {
   if (!display::graphicsShown()) return;
   const std::int64_t seedX = std::int64_t{state.cursor.x} + dx, seedY = std::int64_t{state.cursor.y} + dy;
   if (!runStep([&] {
-        return display::inCoordinateRange(seedX) && display::inCoordinateRange(seedY) ? 0 : 6;
+        return display::inCoordinateRange(seedX) && display::inCoordinateRange(seedY) ? 0 : errorCodes::overflow;
       }))
     return;
   const int x = static_cast<int>(seedX), y = static_cast<int>(seedY);

@@ -106,7 +106,7 @@ void lineEnd(TextCursor& at, TextTarget& target) {
 void moveTextCursor(int row, int column) {
   if (!runStep([row, column] {
         const bool inside = row >= 1 && row <= textRows && column >= 1 && column <= textColumnCount();
-        return inside ? 0 : 5;
+        return inside ? 0 : errorCodes::illegalFunctionCall;
       }))
     return;
   state.text = {row, column};

@@ -38,31 +38,31 @@ struct ErrorText {
 
 // The platform's messages, used by the fatal error report.
 constexpr std::array<ErrorText, 21> errorTexts{{
-    {2, "Syntax error"},
-    {4, "Out of DATA"},
-    {5, "Illegal function call"},
-    {6, "Overflow"},
-    {7, "Out of memory"},
-    {14, "Out of string space"},
-    {52, "Bad file name or number"},
-    {53, "File not found"},
-    {54, "Bad file mode"},
-    {55, "File already open"},
-    {57, "Device I/O error"},
-    {61, "Disk full"},
-    {62, "Input past end of file"},
-    {64, "Bad file name"},
-    {67, "Too many files"},
-    {68, "Device unavailable"},
-    {70, "Permission denied"},
-    {71, "Disk not ready"},
-    {72, "Disk-media error"},
-    {75, "Path/File access error"},
-    {76, "Path not found"},
+    {errorCodes::syntaxError, "Syntax error"},
+    {errorCodes::outOfData, "Out of DATA"},
+    {errorCodes::illegalFunctionCall, "Illegal function call"},
+    {errorCodes::overflow, "Overflow"},
+    {errorCodes::outOfMemory, "Out of memory"},
+    {errorCodes::outOfStringSpace, "Out of string space"},
+    {errorCodes::badFileNameOrNumber, "Bad file name or number"},
+    {errorCodes::fileNotFound, "File not found"},
+    {errorCodes::badFileMode, "Bad file mode"},
+    {errorCodes::fileAlreadyOpen, "File already open"},
+    {errorCodes::deviceIoError, "Device I/O error"},
+    {errorCodes::diskFull, "Disk full"},
+    {errorCodes::inputPastEndOfFile, "Input past end of file"},
+    {errorCodes::badFileName, "Bad file name"},
+    {errorCodes::tooManyFiles, "Too many files"},
+    {errorCodes::deviceUnavailable, "Device unavailable"},
+    {errorCodes::permissionDenied, "Permission denied"},
+    {errorCodes::diskNotReady, "Disk not ready"},
+    {errorCodes::diskMediaError, "Disk-media error"},
+    {errorCodes::pathFileAccessError, "Path/File access error"},
+    {errorCodes::pathNotFound, "Path not found"},
 }};
 constexpr std::string_view unprintableError = "Unprintable error";
 
-int validCode(int code) { return (code < 1 || code > 255) ? 5 : code; }
+int validCode(int code) { return (code < 1 || code > 255) ? errorCodes::illegalFunctionCall : code; }
 
 }  // namespace
 

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/errors/error_codes.h"
+
 enum class ErrorAnswer { retry, resume };
 
 using ErrorHandler = ErrorAnswer (*)(int code);

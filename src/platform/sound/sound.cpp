@@ -15,7 +15,7 @@ constexpr std::int16_t amplitude = 8000;
 }  // namespace
 
 void playTone(int frequency, double ticks) {
-  if (!runStep([ticks] { return ticks < 0 ? 5 : 0; })) return;
+  if (!runStep([ticks] { return ticks < 0 ? errorCodes::illegalFunctionCall : 0; })) return;
   if (ticks == 0) {
     platform::host().stopSound();
     return;
