@@ -10,7 +10,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
 if ! { cmake -S "$here" -B "$here/build-bench" -DCMAKE_BUILD_TYPE=Release -DVARNOKE_TESTS=OFF &&
-       cmake --build "$here/build-bench" --target varnoke varnoke_bench bare_sdl bare_xlib -j"$(nproc)"; } >"$log" 2>&1; then
+       cmake --build "$here/build-bench" --target varnoke timed_varnoke varnoke_bench bare_sdl bare_xlib -j"$(nproc)"; } >"$log" 2>&1; then
   cat "$log" >&2
   exit 1
 fi

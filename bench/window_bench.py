@@ -10,8 +10,9 @@ the time from a key going down to the last present that the key causes (its whol
 answer on the screen), for a plain arrow, Right with left Shift held (drawing a
 line), Ctrl+Right, F6, F5, Ctrl+Z undoing that F5, and Ctrl+Z undoing one plotted
 cell. Keys go down through XTest from this process, so the time
-just before each one is known exactly; the presents come from the program's own
-latency records (VARNOKE_LATENCY_LOG), on the same monotonic clock.
+just before each one is known exactly; the presents come from the records of
+bench/timed_varnoke (the program as it ships, with its SDL host's timings
+recorded), on the same monotonic clock.
 The floors are bench/bare_sdl (blocking in SDL_WaitEvent, presenting through the
 window surface as the varnoke host does) and bench/bare_xlib (blocking in
 XNextEvent, presenting through MIT-SHM and XSync as SDL does on X11). Each round
@@ -131,14 +132,16 @@ def stop(proc):
 # --- The program ----------------------------------------------------------------------
 
 def read_log(path):
-    """The host's latency records: ('keydown', event, taken) and ('present', issued, done)."""
+    """timed_varnoke's records as ('keydown', taken, taken) and ('present', issued, done)."""
     records = []
     if os.path.exists(path):
         with open(path) as f:
             for line in f:
                 parts = line.split()
-                if len(parts) == 3 and parts[0] in ("keydown", "present"):
-                    records.append((parts[0], float(parts[1]), float(parts[2])))
+                if len(parts) == 2 and parts[0] == "keydown":
+                    records.append(("keydown", float(parts[1]), float(parts[1])))
+                elif len(parts) == 3 and parts[0] == "present":
+                    records.append(("present", float(parts[1]), float(parts[2])))
     return records
 
 
@@ -304,12 +307,11 @@ def bare_records(output):
 def run_program(command, window_name, env, xtest, measure_idle=True, measure_keys=True, log=None):
     """One run of a program in a window: start to the first present, memory and threads
     after start-up, CPU idle and with Shift held and Right repeating, and the key
-    figures. With `log` the program writes its latency records there (varnoke);
-    otherwise they come from its standard output (the bare programs)."""
+    figures. With `log` the program writes its records there (timed_varnoke, given it
+    as its argument); otherwise they come from its standard output (the bare programs)."""
     figures = {}
     t0 = time.monotonic() * 1000.0
-    e = dict(env, VARNOKE_LATENCY_LOG=log) if log else env
-    proc = subprocess.Popen(command, cwd=os.path.dirname(log) if log else None, env=e,
+    proc = subprocess.Popen(command + ([log] if log else []), cwd=os.path.dirname(log) if log else None, env=env,
                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL if log else subprocess.PIPE,
                             stderr=subprocess.DEVNULL, text=True)
     presses = Presses(xtest)
@@ -318,12 +320,12 @@ def run_program(command, window_name, env, xtest, measure_idle=True, measure_key
     try:
         if not log:
             output = proc.stdout.readline()  # the first present, printed once the window shows
-        window = find_window(e, window_name)
+        window = find_window(env, window_name)
         time.sleep(SETTLE_S)
         figures["rss_mb"] = rss_mb(proc.pid)
         figures["threads"] = threads(proc.pid)
         if window:
-            xdo(e, "windowfocus", "--sync", window)
+            xdo(env, "windowfocus", "--sync", window)
             time.sleep(0.3)
             if measure_idle:
                 figures["idle_cpu_pct"] = cpu_percent_over(proc.pid, IDLE_S)
@@ -358,7 +360,7 @@ def run_program(command, window_name, env, xtest, measure_idle=True, measure_key
 def run_varnoke(binary, env, xtest):
     work = tempfile.mkdtemp(prefix="varnoke-bench-")
     try:
-        return run_program([binary], "^Varnoke$", env, xtest, log=os.path.join(work, "latency.log"))
+        return run_program([binary], "^Varnoke$", env, xtest, log=os.path.join(work, "timings.log"))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
@@ -413,7 +415,7 @@ def load_average():
 def main():
     build = os.path.abspath(sys.argv[1])
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
-    varnoke = os.path.join(build, "varnoke")
+    varnoke = os.path.join(build, "bench", "timed_varnoke")
     bare_sdl = os.path.join(build, "bench", "bare_sdl")
     bare_xlib = os.path.join(build, "bench", "bare_xlib")
     started = datetime.now(timezone.utc)

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/sdl/sdl_host.h"
+#include "hosts/sdl/sdl_start.h"
 #include "platform/host/host.h"
 #include "shell/startup.h"
 #include "varnoke/command_line.h"
@@ -13,9 +13,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const CommandLineAnswer answer = answerCommandLine(arguments);
   if (!answer.startEditor) return printAnswer(answer, stdout, stderr);
-  SdlHost sdlHost;  // first: it blocks the stop signals before any thread starts
-  platform::setHost(sdlHost);
+  platform::setHost(startSdlHost());  // first: it blocks the stop signals before any thread starts
   const int status = runProgram();
-  sdlHost.shutDown();
+  shutDownSdlHost();
   return status;
 }

@@ -16,6 +16,7 @@
 #include "convert/text_helpers.h"
 #include "platform/errors/errors.h"
 #include "platform/files/files.h"
+#include "platform/stop_signals/stop_signals.h"
 
 namespace {
 
@@ -23,7 +24,6 @@ constexpr int outputFileNumber = 1;
 // Larger than any sprite or palette file; a bigger input is refused.
 constexpr std::size_t largestInput = 64 << 20;
 constexpr std::string_view tooLarge = "larger than 64 MB, too large for a sprite or palette file";
-constexpr std::array<int, 3> stopSignals = {SIGINT, SIGTERM, SIGHUP};
 
 // The scratch directory of an output to standard output, while it is there: plain
 // storage, for the stop-signal handler to remove, set and cleared with signals held
@@ -163,11 +163,9 @@ void startScratch() {
   scratch.inUse = 1;
 }
 
-// Makes only async-signal-safe calls.
-extern "C" void onStopSignal(int signal) {
-  dropUnfinishedSaves();
+// What a stop signal removes besides the unfinished saves; async-signal-safe.
+void removeScratchInUse() {
   if (inputOutput.scratch.inUse != 0) removeScratch();
-  ::_exit(128 + signal);
 }
 
 }  // namespace
@@ -250,16 +248,4 @@ void writeBytes(const std::string& out, std::string_view bytes) {
   });
 }
 
-void dropWritesOnStopSignals() {
-  struct sigaction action {};
-  action.sa_handler = onStopSignal;
-  sigemptyset(&action.sa_mask);
-  for (int signal : stopSignals) sigaddset(&action.sa_mask, signal);
-  for (int signal : stopSignals) {
-    // One the program was started ignoring (nohup's SIGHUP, a background job's
-    // SIGINT) is left ignored, as whoever started it asked.
-    struct sigaction before {};
-    if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
-    ::sigaction(signal, &action, nullptr);
-  }
-}
+void dropWritesOnStopSignals() { endAtStopSignals(&removeScratchInUse); }

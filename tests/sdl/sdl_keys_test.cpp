@@ -8,7 +8,6 @@
 #include <string>
 
 #include "hosts/sdl/sdl_events.h"
-#include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/sdl_sound.h"
 #include "platform/keyboard/keyboard.h"
 #include "support/headless_test.h"

@@ -10,14 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "hosts/sdl/sdl_terminal.h"
 #include "platform/errors/errors.h"
 #include "platform/files/files.h"
+#include "platform/stop_signals/stop_signals.h"
 #include "support/scratch_folder.h"
 
 namespace {
 
 void noWake() {}
+void noCleanup() {}
 ErrorAnswer giveUp(int) { return ErrorAnswer::resume; }
 
 TEST(SignalWatcher, DropsAnUnfinishedSaveWhenTheMainThreadIsStuck) {
@@ -30,7 +31,7 @@ TEST(SignalWatcher, DropsAnUnfinishedSaveWhenTheMainThreadIsStuck) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::close(ready[0]);
-    startSignalWatcher(&noWake, &dropUnfinishedSaves);
+    watchStopSignals(&noWake, &noCleanup);
     setFileRoot(folder.path().string());
     setErrorHandler(giveUp);
     openFile("frog.bas", 1, FileMode::output);

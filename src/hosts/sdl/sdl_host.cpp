@@ -2,6 +2,7 @@
 #include "hosts/sdl/sdl_host.h"
 
 #include <poll.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,18 +15,19 @@
 #include "hosts/sdl/sdl_x11.h"
 #include "platform/files/files.h"
 #include "platform/keyboard/keyboard.h"
+#include "platform/stop_signals/stop_signals.h"
 
 namespace {
 
 constexpr int startScale = 3;
 constexpr const char* windowTitle = "Varnoke";
-constexpr const char* latencyLogVariable = "VARNOKE_LATENCY_LOG";
 
 // Held while the window is made or destroyed, while the host is set or cleared, and
 // while the signal watcher wakes the main thread through the host (SDL sends the
 // wake-up to the window), so that the watcher never touches a host being destroyed.
 std::mutex windowLifetime;
 SdlHost* theHost = nullptr;  // for the signal watcher's wake-up; under windowLifetime
+SdlHost* theSdlHost = nullptr;  // the one host startSdlHost makes, on the main thread
 
 // Video drivers that SDL falls back to when there is no display: no window is ever
 // seen and no key ever arrives there, so they count as no display at all.
@@ -35,40 +37,19 @@ bool isDisplaylessDriver(const char* name) {
 
 }  // namespace
 
-// --- Latency records ------------------------------------------------------------
-
-LatencyLog::LatencyLog() {
-  const char* path = std::getenv(latencyLogVariable);
-  if (path == nullptr || *path == '\0') return;
-  on_ = true;
-  path_ = path;
-  records_.reserve(1 << 14);
-}
-
-void LatencyLog::keyDown(double eventMs, double takenMs) { records_.push_back({'k', eventMs, takenMs}); }
-
-void LatencyLog::present(double issuedMs, double doneMs) { records_.push_back({'p', issuedMs, doneMs}); }
-
-void LatencyLog::write() {
-  if (!on_) return;
-  on_ = false;
-  std::FILE* file = std::fopen(path_.c_str(), "w");
-  if (file == nullptr) return;
-  for (const Record& r : records_)
-    std::fprintf(file, "%s %.3f %.3f\n", r.kind == 'k' ? "keydown" : "present", r.first, r.second);
-  std::fclose(file);
-}
-
 // --- Life cycle -------------------------------------------------------------------
 
-SdlHost::SdlHost() : wakeEvent_(SDL_RegisterEvents(1)) {
+SdlHost::SdlHost(HostTimings* timings) : wakeEvent_(SDL_RegisterEvents(1)), timings_(timings) {
   {
     const std::lock_guard lock(windowLifetime);
     theHost = this;
   }
   // First of all, before SDL starts any thread: every thread inherits the blocked
   // stop signals, which the watcher alone takes.
-  startSignalWatcher(&SdlHost::wakeFromSignal, &dropUnfinishedSaves);
+  watchStopSignals(&SdlHost::wakeFromSignal, &restoreTerminal);
+  // A reader of standard output that has gone away must not end the program: the
+  // write fails instead, and the program ends as it would have.
+  ::signal(SIGPIPE, SIG_IGN);
   // Ended by exit() elsewhere (Xlib does so when the X server goes away), the
   // program leaves no temporary file of an unfinished save behind.
   std::atexit(&dropUnfinishedSaves);
@@ -93,22 +74,31 @@ void SdlHost::shutDown() {
   if (sdlQuit_) return;
   sound_.shutDown();
   closeGraphicsScreen();
-  latency_.write();
   SDL_Quit();
   sdlQuit_ = true;
+  if (timings_ != nullptr) timings_->hostShutDown();
+}
+
+// Never destroyed: a process ended by exit() from inside SDL or Xlib (the X server
+// gone) must not shut SDL down from there.
+Host& startSdlHost(HostTimings* timings) {
+  if (theSdlHost == nullptr) theSdlHost = new SdlHost(timings);
+  return *theSdlHost;
+}
+
+void shutDownSdlHost() {
+  if (theSdlHost != nullptr) theSdlHost->shutDown();
 }
 
 // A stop signal ends the program here, on the main thread, where the ordinary
-// calls are safe: the terminal back to how it was, a half-written file dropped
-// (its target stays as it was), SDL shut down, exit status 128 + the signal.
+// calls are safe: the terminal back to how it was, SDL shut down, then the stop
+// signals' own end (a half-written file dropped, exit status 128 + the signal).
 void SdlHost::stopIfSignalled() {
-  const int signal = pendingSignal();
+  const int signal = pendingStopSignal();
   if (signal == 0) return;
   restoreTerminal();
-  abandonOpenFiles();
   shutDown();
-  std::fflush(stdout);
-  std::_Exit(128 + signal);
+  endForStopSignal(signal);
 }
 
 // Runs on the watcher thread: ends whatever wait the main thread is in.
@@ -150,7 +140,6 @@ bool SdlHost::openGraphicsScreen() {
   havePicture_ = false;
   lastSurface_ = nullptr;
   coloursValid_ = false;
-  sdlTicksToSteadyMs_ = nowMs() - static_cast<double>(SDL_GetTicks64());
   ignoreUnusedInput();
   SDL_StartTextInput();
   return true;
@@ -205,13 +194,13 @@ void SdlHost::showPendingIfOverdue() {
 void SdlHost::showPending() {
   if (!showDue_ || window_ == nullptr) return;
   showDue_ = false;
-  const double issued = latency_.on() ? nowMs() : 0;
+  const double issued = timings_ != nullptr ? nowMs() : 0;
   const FrameChanges changes = takeFrameChanges();
   if (changes.coloursChanged) coloursValid_ = false;
   havePicture_ = true;
   if (changes.bands.empty()) return;
   show(changes.bands, false);
-  if (latency_.on()) latency_.present(issued, nowMs());
+  if (timings_ != nullptr) timings_->presented(issued, nowMs());
 }
 
 // The colours of the frame shown as the surface's pixel values; black stays for the
@@ -339,26 +328,14 @@ void SdlHost::handle(const SDL_Event& event) {
         break;
     }
   }
-  apply(keyEvents_.handle(event), event);
+  apply(keyEvents_.handle(event));
 }
 
-// What an event means for the host: Alt+Enter for the window, a key-down for the
-// latency records (the keyboard service has had the event).
-void SdlHost::apply(const KeyEvents::Outcome& outcome, const SDL_Event& event) {
+// What an event means for the host: Alt+Enter for the window, a key-down for a
+// benchmark build's timings (the keyboard service has had the event).
+void SdlHost::apply(const KeyEvents::Outcome& outcome) {
   if (outcome.toggleFullScreen && window_ != nullptr) toggleFullScreen();
-  if (outcome.keyDown) {
-    if (latency_.on() && event.type == SDL_KEYDOWN) {
-      // SDL's tick count is whole milliseconds, so now - ticks runs up to 1 ms above
-      // the true offset between the clocks: the smallest value seen is the closest.
-      // An event time from it is early by less than a millisecond (the event's own
-      // stamp is rounded down), so a latency from it errs on the long side. A clearly
-      // larger value means SDL's clock drifted, and starts the estimate afresh.
-      const double taken = nowMs();
-      const double offset = taken - static_cast<double>(SDL_GetTicks64());
-      if (offset < sdlTicksToSteadyMs_ || offset > sdlTicksToSteadyMs_ + 1) sdlTicksToSteadyMs_ = offset;
-      latency_.keyDown(event.key.timestamp + sdlTicksToSteadyMs_, taken);
-    }
-  }
+  if (outcome.keyDown && timings_ != nullptr) timings_->keyTaken(nowMs());
 }
 
 // Blocks in SDL's event wait (no timer, no polling); without a window there is
@@ -381,7 +358,7 @@ void SdlHost::waitForEvents(int timeoutMs) {
       pumped = SDL_WaitEventTimeout(nullptr, timeoutMs) != 0;
     }
   } else if (timeoutMs != 0) {
-    pollfd wake{signalWakeFd(), POLLIN, 0};
+    pollfd wake{stopSignalWakeFd(), POLLIN, 0};
     poll(&wake, 1, timeoutMs);
   }
   takeEvents(!pumped);

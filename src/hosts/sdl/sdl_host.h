@@ -1,5 +1,6 @@
 // The SDL2 host: a window that shows the picture, keys from SDL's events, tones on
-// SDL audio, and the terminal the program was started from.
+// SDL audio, and the terminal the program was started from. Entry points make it
+// through sdl_start.h, which keeps SDL's headers inside this folder.
 #pragma once
 
 #include <SDL.h>
@@ -7,46 +8,21 @@
 #include <array>
 #include <cstdint>
 #include <span>
-#include <string>
-#include <vector>
 
 #include "hosts/sdl/sdl_events.h"
 #include "hosts/sdl/sdl_sound.h"
+#include "hosts/sdl/sdl_start.h"
 #include "platform/display/display.h"
 #include "platform/host/host.h"
 
-// Latency records, kept only when VARNOKE_LATENCY_LOG names a file; written there
-// when the host shuts down, one record per line, times in milliseconds on the
-// monotonic clock (CLOCK_MONOTONIC, the clock of std::chrono::steady_clock):
-//   keydown <event time> <time the host took the event>
-//   present <time the present was issued> <time it returned>
-// The event time is SDL's millisecond timestamp moved onto the monotonic clock.
-class LatencyLog {
- public:
-  LatencyLog();
-  bool on() const { return on_; }
-  void keyDown(double eventMs, double takenMs);
-  void present(double issuedMs, double doneMs);
-  void write();  // once
-
- private:
-  struct Record {
-    char kind;
-    double first, second;
-  };
-  bool on_ = false;
-  std::string path_;
-  std::vector<Record> records_;
-};
-
 class SdlHost final : public Host {
  public:
-  SdlHost();
+  explicit SdlHost(HostTimings* timings);
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
 
-  // Closes the window and the audio, writes the latency log, quits SDL.
+  // Closes the window and the audio, quits SDL.
   void shutDown();
 
   bool openGraphicsScreen() override;
@@ -69,7 +45,7 @@ class SdlHost final : public Host {
  private:
   void takeEvents(bool pump);
   void handle(const SDL_Event& event);
-  void apply(const KeyEvents::Outcome& outcome, const SDL_Event& event);
+  void apply(const KeyEvents::Outcome& outcome);
   void toggleFullScreen();
   static void ignoreUnusedInput();
   void show(std::span<const RowBand> areas, bool wholeWindow);
@@ -83,8 +59,7 @@ class SdlHost final : public Host {
   std::uint32_t wakeEvent_ = 0;  // SDL event type pushed when a stop signal comes
   KeyEvents keyEvents_;
   SdlSound sound_;
-  LatencyLog latency_;
-  double sdlTicksToSteadyMs_ = 0;
+  HostTimings* timings_ = nullptr;  // a benchmark build's observer, or none
 
   // A frame announced is shown before the program next blocks (or once it has waited
   // a refresh), so that a frame replaced before then is never sent.

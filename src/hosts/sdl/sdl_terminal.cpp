@@ -1,28 +1,23 @@
-// The terminal: clearing, writing, one raw key; and the watcher for stop signals.
+// The terminal: clearing, writing, one raw key.
 #include "hosts/sdl/sdl_terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
-#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
-#include <thread>
+
+#include "platform/stop_signals/stop_signals.h"
 
 namespace {
 
 constexpr std::string_view clearAndHome = "\x1b[H\x1b[2J";
-constexpr auto mainThreadGrace = std::chrono::seconds(3);
 
 termios savedTermios{};
 std::atomic<bool> rawModeOn{false};
-std::atomic<int> caughtSignal{0};
-int wakePipe[2] = {-1, -1};
 
 }  // namespace
 
@@ -49,9 +44,10 @@ void waitForTerminalByte() {
   rawModeOn = true;
   tcsetattr(STDIN_FILENO, TCSANOW, &raw);
 
-  pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
+  const int stopFd = stopSignalWakeFd();
+  pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {stopFd, POLLIN, 0}};
   for (;;) {
-    const int ready = poll(waits, wakePipe[0] >= 0 ? 2 : 1, -1);
+    const int ready = poll(waits, stopFd >= 0 ? 2 : 1, -1);
     if (ready < 0) {
       if (errno == EINTR) continue;
       break;
@@ -70,42 +66,6 @@ void restoreTerminal() {
   if (rawModeOn.exchange(false)) tcsetattr(STDIN_FILENO, TCSANOW, &savedTermios);
 }
 
-void startSignalWatcher(void (*wake)(), void (*beforeForcedExit)()) {
-  if (wakePipe[0] >= 0) return;
-  // A reader of standard output that has gone away must not end the program: the
-  // write fails instead, and the program ends as it would have.
-  ::signal(SIGPIPE, SIG_IGN);
-  // A stop signal the program was started ignoring (nohup's SIGHUP, a background
-  // job's SIGINT) stays ignored, as whoever started it asked: it is left out of the
-  // set, since a blocked signal reaches sigwait even while its disposition ignores it.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  for (const int stop : {SIGINT, SIGTERM, SIGHUP}) {
-    struct sigaction before {};
-    if (::sigaction(stop, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
-    sigaddset(&stopSignals, stop);
-  }
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-  if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
-
-  std::thread([stopSignals, wake, beforeForcedExit] {
-    int signal = 0;
-    while (sigwait(&stopSignals, &signal) != 0) {
-    }
-    caughtSignal = signal;
-    if (wakePipe[1] >= 0) {
-      [[maybe_unused]] const ssize_t put = write(wakePipe[1], "!", 1);
-    }
-    wake();
-    // The main thread stops the program; this is only for a main thread that
-    // never comes back to a wait.
-    std::this_thread::sleep_for(mainThreadGrace);
-    beforeForcedExit();
-    restoreTerminal();
-    _exit(128 + signal);
-  }).detach();
-}
-
 QuietStandardError::QuietStandardError() {
   std::fflush(stderr);
   const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -121,7 +81,3 @@ QuietStandardError::~QuietStandardError() {
   dup2(saved_, STDERR_FILENO);
   close(saved_);
 }
-
-int pendingSignal() { return caughtSignal; }
-
-int signalWakeFd() { return wakePipe[0]; }
