@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "editor/edit_loop.h"
 #include "files/filed_grid.h"
@@ -15,6 +16,7 @@
 #include "platform/host/host.h"
 #include "shell/startup.h"
 #include "sprite/editor_state.h"
+#include "stored_name.h"
 
 EM_JS(void, webProgramEnded, (int status), { Module.varnokeDrawing.programEnded(status); });
 // The grid's cells, row by row, and whether they hold changes that no completed save
@@ -72,10 +74,11 @@ bool atEditLoopWait() {
 int main() {
   static WebHost webHost;
   platform::setHost(webHost);
+  tellPageStoredNameRefusals();
   setFileStore(webFileStore());
   setEditLoopWaitHook(atEditLoopWait);
-  // The page made the folder; its files come from the page's storage as they are read.
-  setFileRoot("/varnoke");
+  // The host made the folder; its files come from the page's storage as they are read.
+  setFileRoot(std::string(webFolder));
   const int status = runProgram();
   webProgramEnded(status);
   return status;

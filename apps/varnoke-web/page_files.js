@@ -89,6 +89,11 @@ Module.varnokeFiles = (() => {
     return run;
   }
 
+  // The numbers by which the program's answer below tells its refusals apart, as it
+  // hands them over when it starts (setFacts), before any upload is looked at.
+  let refusals = null;
+  function setFacts(given) { refusals = given; }
+
   // The program's answer for a name added to the page: its code (0, or the
   // refusal) and its text (the stored name, or the character refused). Not ccall:
   // while the program is suspended in a wait, ccall hands back a promise of the
@@ -112,8 +117,8 @@ Module.varnokeFiles = (() => {
   async function storeUpload(file) {
     const given = JSON.stringify(file.name);
     const answer = storedName(file.name), name = answer.text;
-    if (answer.code === -1) return texts.nulInName(given);
-    if (answer.code === -2) return texts.characterWithoutPlace(given, name);
+    if (answer.code === refusals.nulInName) return texts.nulInName(given);
+    if (answer.code === refusals.characterWithoutPlace) return texts.characterWithoutPlace(given, name);
     if (answer.code !== 0) return texts.notDosName(given);
     try {
       if (await store.isStored(name) && !confirm(texts.replace(name))) return texts.kept(given, name);
@@ -130,7 +135,7 @@ Module.varnokeFiles = (() => {
 
   function storeFiles(files) {
     return queued(async () => {
-      await store.runtimeReady;
+      await store.programReady;
       const lines = [];
       for (const file of files) lines.push(await storeUpload(file));
       status(lines);
@@ -151,5 +156,5 @@ Module.varnokeFiles = (() => {
   // What the page still has to store, before it is reloaded.
   function settled() { return pending.catch(() => {}); }
 
-  return { settled };
+  return { setFacts, settled };
 })();

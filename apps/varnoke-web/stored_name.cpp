@@ -1,5 +1,7 @@
 // What the page asks of the program for a file added to it: the name it is stored
 // under, by the program's own rules.
+#include "stored_name.h"
+
 #include <emscripten.h>
 
 #include <algorithm>
@@ -17,6 +19,15 @@ constexpr int nulInName = -1;
 constexpr int characterWithoutPlace = -2;
 
 }  // namespace
+
+// The refusals' numbers by name, as JSON, for the page's file list.
+EM_JS(void, webSetStoredNameFacts, (const char* json), { Module.varnokeFiles.setFacts(JSON.parse(UTF8ToString(json))); });
+
+void tellPageStoredNameRefusals() {
+  const std::string json = "{\"nulInName\": " + std::to_string(nulInName) +
+                           ", \"characterWithoutPlace\": " + std::to_string(characterWithoutPlace) + "}";
+  webSetStoredNameFacts(json.c_str());
+}
 
 extern "C" {
 

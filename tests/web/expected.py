@@ -165,6 +165,15 @@ for x, y, a in RESTORED_CELLS:
 screen.settle()
 keep("restored", screen)
 
+# The keypad's 6 on a fresh start, with the lock keys as the browser reports them:
+# with Num Lock off it is the cursor key Right, so the cursor stands on column 1, 2,
+# 3 and so on.
+screen = EditScreen()
+for x in range(1, 6):
+    screen.cursor = (x, 0)
+    screen.settle()
+    keep("keypad-right-%d" % x, screen)
+
 json.dump({
     "pictures": pictures,
     "files": {

@@ -2,7 +2,8 @@
 // compared pixel by pixel with the end-to-end tests' screen model, a line drawn with
 // left Shift held, a plot undone with Ctrl+Z and redone with Ctrl+Y, an idle page that
 // fires nothing, a merge file saved with F2 and downloaded, an uploaded SPR file loaded
-// and placed, Esc Return ending with the exit text, and a reload keeping the files.
+// and placed, Esc Return ending with the exit text, and a reload keeping the files;
+// the lock keys' states on the keypad.
 //
 // Usage: node web_test.js SITE_DIR (the folder of the page: index.html, varnoke.js,
 // varnoke.wasm and the rest).
@@ -166,4 +167,39 @@ async function session(browser, url) {
   }
 }
 
-runTests('web tests', siteDir, { session });
+// The lock keys as the browser reports them with each key (getModifierState), on the
+// keypad's 6: Num Lock off makes it the cursor key Right, whatever Caps Lock and
+// Scroll Lock are; Num Lock on makes it type a 6, which moves nothing.
+async function lockKeys(browser, url) {
+  steps.current = 'the lock keys';
+  const context = await browser.createBrowserContext();
+  const page = await openEditor(context, url);
+  // One press of the keypad's 6 with `locks` (the browser's names) on.
+  const keypad6 = (locks) => page.evaluate((on) => {
+    const canvas = document.getElementById('screen');
+    const init = {
+      code: 'Numpad6', key: on.includes('NumLock') ? '6' : 'ArrowRight', bubbles: true, cancelable: true,
+      modifierNumLock: on.includes('NumLock'), modifierCapsLock: on.includes('CapsLock'),
+      modifierScrollLock: on.includes('ScrollLock'),
+    };
+    canvas.dispatchEvent(new KeyboardEvent('keydown', init));
+    canvas.dispatchEvent(new KeyboardEvent('keyup', init));
+  }, locks);
+  const cases = [
+    [[], 'keypad-right-1'],
+    [['CapsLock'], 'keypad-right-2'],
+    [['ScrollLock'], 'keypad-right-3'],
+    [['NumLock', 'CapsLock', 'ScrollLock'], null],
+    [['NumLock'], null],
+    [[], 'keypad-right-4'],
+  ];
+  for (const [locks, picture] of cases) {
+    steps.current = 'the keypad\'s 6 with ' + (locks.join(', ') || 'no lock key');
+    await keypad6(locks);
+    if (picture !== null) await expectPicture(page, picture);
+  }
+  check(page.errors.length === 0, 'the page reported errors: ' + page.errors.join('; '));
+  await context.close();
+}
+
+runTests('web tests', siteDir, { session, lockKeys });

@@ -3,6 +3,7 @@
 #include "hosts/web/web_host.h"
 
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <string_view>
@@ -24,6 +25,12 @@ EM_JS(void, webDrawArea, (const std::uint32_t* rgba, int left, int top, int widt
       { Module.varnoke.drawArea(rgba, left, top, width, height); });
 // Lines of "code number": the browser's name of each key and its number.
 EM_JS(void, webSetKeyIds, (const char* table), { Module.varnoke.setKeyIds(UTF8ToString(table)); });
+// The program's facts that the page's scripts work by, as JSON (see pageFacts).
+EM_JS(void, webSetFacts, (const char* json), {
+  const facts = JSON.parse(UTF8ToString(json));
+  Module.varnoke.setFacts(facts);
+  Module.varnokeStorage.setFacts(facts);
+});
 EM_JS(void, webClearText, (), { Module.varnoke.clearText(); });
 EM_JS(void, webWriteText, (const char* text, int length),
       { Module.varnoke.writeText(UTF8ToString(text, length)); });
@@ -58,9 +65,27 @@ int removeFile(const std::string& path) { return webRemoveFile(path.c_str()); }
 
 FileStore webFileStore() { return {refreshFolder, keepFile, removeFile}; }
 
-// --- Graphics screen ---------------------------------------------------------------
+// --- The page's facts ------------------------------------------------------------
+
+namespace {
+
+// What the page's scripts work by, named here once: the kinds of event the page
+// queues, the browser's name of each lock key with its modifier bit, and the folder.
+std::string pageFacts() {
+  auto number = [](std::string_view name, int value) {
+    return "\"" + std::string(name) + "\": " + std::to_string(value);
+  };
+  return "{\"events\": {" + number("keyDown", keyDownEvent) + ", " + number("keyUp", keyUpEvent) + ", " +
+         number("focusLost", focusLost) + ", " + number("focusGained", focusGained) + "}, " +
+         "\"locks\": {" + number("NumLock", modifierBits::numLock) + ", " + number("CapsLock", modifierBits::capsLock) +
+         ", " + number("ScrollLock", modifierBits::scrollLock) + "}, " +
+         "\"folder\": \"" + std::string(webFolder) + "\"}";
+}
+
+}  // namespace
 
 WebHost::WebHost() {
+  ::mkdir(std::string(webFolder).c_str(), 0777);
   std::string table;
   for (const KeyName& name : keyboardEventCodes()) {
     table += name.code;
@@ -69,7 +94,10 @@ WebHost::WebHost() {
     table += '\n';
   }
   webSetKeyIds(table.c_str());
+  webSetFacts(pageFacts().c_str());
 }
+
+// --- Graphics screen ---------------------------------------------------------------
 
 bool WebHost::openGraphicsScreen() {
   if (!screenOpen_) {

@@ -6,16 +6,22 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/display/display.h"
 #include "platform/files/file_store.h"
 #include "platform/host/host.h"
 #include "platform/keyboard/pc_keys.h"
 
+// The program's folder in the page's memory, kept in the page's storage file by file.
+inline constexpr std::string_view webFolder = "/varnoke";
+
 class WebHost final : public Host {
  public:
-  // Hands the page the program's key table (the browser's key names to the key
-  // numbers), by which the page numbers the keys it sends.
+  // Makes the page's folder and hands the page the program's facts it works by:
+  // the key table (the browser's key names to the key numbers), by which the page
+  // numbers the keys it sends, the kinds of event it queues, the lock keys' bits,
+  // the folder.
   WebHost();
 
   bool openGraphicsScreen() override;

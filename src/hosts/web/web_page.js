@@ -55,10 +55,10 @@ Module.varnoke = (() => {
   // --- Keyboard --------------------------------------------------------------------------
 
   // KeyboardEvent.code to the key's USB usage number: the program's own key table,
-  // which it hands over as it starts (setKeyIds). Keys are queued by their code and
-  // numbered as the program takes them, so that a key pressed while the program
-  // loads is not lost; once the table is known, keys the program does not know are
-  // not queued at all.
+  // which it hands over as it starts (setKeyIds). Keys are queued as the browser
+  // gave them and numbered as the program takes them, so that a key pressed while
+  // the program loads is not lost; once the table is known, keys the program does
+  // not know are not queued at all.
   let keyIds = null;
   function setKeyIds(table) {
     keyIds = new Map();
@@ -69,10 +69,16 @@ Module.varnoke = (() => {
   }
   function knownKey(code) { return keyIds === null || keyIds.has(code); }
 
+  // The program's facts (setFacts, as it starts): the number of each kind of event
+  // and the modifier bit of each lock key by the browser's name of it.
+  let facts = null;
+  function setFacts(given) { facts = given; }
+
   // The lock keys as the program's modifier bits.
   function lockBits(event) {
-    return (event.getModifierState('NumLock') ? 0x1000 : 0) | (event.getModifierState('CapsLock') ? 0x2000 : 0) |
-           (event.getModifierState('ScrollLock') ? 0x8000 : 0);
+    let bits = 0;
+    for (const name of Object.keys(facts.locks)) if (event.getModifierState(name)) bits |= facts.locks[name];
+    return bits;
   }
   // The one character a key types, or 0 ("Shift", "Enter" and the like type none).
   function typedCharacter(event) {
@@ -85,11 +91,13 @@ Module.varnoke = (() => {
     return /^[a-z0-9]$/.test(c) ? c.charCodeAt(0) : 0;
   }
 
+  // Each queued event: its kind ('keyDown', 'keyUp', 'focusLost', 'focusGained') and
+  // the browser's event of a key.
   const events = [];
   const maxEvents = 256;
   let wake = null;
-  function queueEvent(fields) {
-    if (events.length < maxEvents) events.push(fields);
+  function queueEvent(kind, event = null) {
+    if (events.length < maxEvents) events.push({ kind, event });
     if (wake) wake();
   }
 
@@ -102,31 +110,38 @@ Module.varnoke = (() => {
     }
     if (!knownKey(event.code)) return;
     varnokeStats.lastKeyDownMs = event.timeStamp;
-    queueEvent([1, event.code, printedCharacter(event), typedCharacter(event), event.repeat ? 1 : 0,
-                lockBits(event)]);
+    queueEvent('keyDown', event);
   });
   canvas.addEventListener('keyup', (event) => {
     event.preventDefault();
-    if (knownKey(event.code)) queueEvent([2, event.code, 0, 0, 0, lockBits(event)]);
+    if (knownKey(event.code)) queueEvent('keyUp', event);
   });
-  canvas.addEventListener('blur', () => queueEvent([3, '', 0, 0, 0, 0]));
-  canvas.addEventListener('focus', () => queueEvent([4, '', 0, 0, 0, 0]));
+  canvas.addEventListener('blur', () => queueEvent('focusLost'));
+  canvas.addEventListener('focus', () => queueEvent('focusGained'));
   canvas.addEventListener('mousedown', () => canvas.focus());
 
   function toggleFullScreen() {
     if (document.fullscreenElement) document.exitFullscreen(); else canvas.requestFullscreen();
   }
 
-  // The next event for the program, its key by number (0 for the focus events).
+  // The next event for the program as its fields (kind, key by number, printed,
+  // typed, repeat, lock bits; 0 for all but the kind of a focus event): its kind,
+  // 0 when none is waiting.
   function nextEvent(fields) {
     for (;;) {
-      const event = events.shift();
-      if (event === undefined) return 0;
-      const key = event[1] === '' ? 0 : keyIds.get(event[1]);
+      const queued = events.shift();
+      if (queued === undefined) return 0;
+      const kind = facts.events[queued.kind], event = queued.event;
+      if (event === null) {
+        HEAP32.set([kind, 0, 0, 0, 0, 0], fields >> 2);
+        return kind;
+      }
+      const key = keyIds.get(event.code);
       if (key === undefined) continue;  // pressed while loading: a key the program does not know
-      event[1] = key;
-      HEAP32.set(event, fields >> 2);
-      return event[0];
+      const down = queued.kind === 'keyDown';
+      HEAP32.set([kind, key, down ? printedCharacter(event) : 0, down ? typedCharacter(event) : 0,
+                  down && event.repeat ? 1 : 0, lockBits(event)], fields >> 2);
+      return kind;
     }
   }
 
@@ -216,7 +231,7 @@ Module.varnoke = (() => {
   }
 
   return {
-    drawArea, showScreen, clearText, writeText, setKeyIds, nextEvent, waitForEvent,
+    drawArea, showScreen, clearText, writeText, setKeyIds, setFacts, nextEvent, waitForEvent,
     queueTone, waitForTones, stopSound, wakeProgram,
   };
 })();

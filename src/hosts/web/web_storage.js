@@ -6,8 +6,9 @@
 'use strict';
 
 Module.varnokeStorage = (() => {
-  // The program's folder, in the page's memory (the program's file root).
-  const folder = '/varnoke';
+  // The program's folder, in the page's memory (the program's file root), as the
+  // program names it when it starts (setFacts).
+  let folder = null;
   // One database: 'files' holds each file's bytes by name, 'stamps' a mark that
   // changes with every write of it (so that bringing the folder up to date reads
   // only files that changed), 'page' what the page keeps of its own.
@@ -222,16 +223,19 @@ Module.varnokeStorage = (() => {
 
   // --- Start ----------------------------------------------------------------------------
 
-  // Resolves once the program's runtime can be called (the folder is made before).
-  const runtimeReady = new Promise((resolve) => {
-    Module.preRun = (Module.preRun || []).concat([() => { FS.mkdir(folder); }]);
-    Module.onRuntimeInitialized = resolve;
-  });
+  // Resolves once the program has started and handed over its facts: it can be
+  // called, and its folder is made.
+  let started;
+  const programReady = new Promise((resolve) => { started = resolve; });
+  function setFacts(facts) {
+    folder = facts.folder;
+    started();
+  }
   // Resolves once the storage is open, rejects when it cannot be.
   const opened = database();
 
   return {
     refreshFolder, keepFile, removeFile, putStored, deleteStored, isStored, storedFiles, onFilesChanged,
-    readRecord, keepRecord, runtimeReady, opened, diskFull,
+    readRecord, keepRecord, setFacts, programReady, opened, diskFull,
   };
 })();
