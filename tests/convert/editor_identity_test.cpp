@@ -10,11 +10,11 @@
 #include "convert/commands.h"
 #include "convert/palette_formats.h"
 #include "convert/png_codec.h"
-#include "dialog_fixture.h"
+#include "headless_run/headless_run.h"
 #include "hosts/headless/headless_host.h"
 #include "platform/display/display.h"
-#include "shell/startup.h"
 #include "sprite/editor_state.h"
+#include "support/dialog_fixture.h"
 
 namespace {
 
@@ -98,14 +98,7 @@ TEST_F(EditorIdentityTest, WholeProgramSaveAsPngMatchesThePreviewPixelForPixel) 
   // is the start pattern: cell (3, 5) = 77, (4, 5) = 84, (3, 6) = 88.
   writeRootFile("PALETTE", "77 63\r\n84,4128768\r\n88 " + std::to_string(10 + 256 * 20 + 65536 * 30) + "\r\n");
   constexpr int l = 3, t = 5, r = 12, b = 9;
-  host_.setScript(Script()
-                      .save(keys::f6, "art", l, t, r, b)
-                      .save(keys::f5, "art.bas", l, t, r, b)
-                      .steps());
-  try {
-    runProgram();
-  } catch (const ScriptEnded&) {
-  }
+  runOnHeadlessHost(host_, Script().save(keys::f6, "art", l, t, r, b).save(keys::f5, "art.bas", l, t, r, b));
   ASSERT_EQ(display::palette()[77], (PaletteEntry{63, 0, 0}));
   ASSERT_EQ(pixelAt(195 + 3, 1 + 5), 77);  // the start pattern stands in the preview
   ASSERT_TRUE(writeScreenPng(at("screen.png")));

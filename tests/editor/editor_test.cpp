@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "editor_fixture.h"
+#include "support/case_names.h"
 
 namespace {
+
+using caseNames::PrintTo;
 
 // --- The edit loop ------------------------------------------------------------
 
@@ -12,8 +15,6 @@ struct CursorCase {
   std::vector<ScriptStep> keys;
   int x, y;
 };
-
-void PrintTo(const CursorCase& c, std::ostream* os) { *os << c.name; }
 
 class CursorKeys : public EditorTest, public ::testing::WithParamInterface<CursorCase> {};
 
@@ -47,8 +48,6 @@ struct AttributeCase {
   int attribute;
   const char* readout;
 };
-
-void PrintTo(const AttributeCase& c, std::ostream* os) { *os << c.name; }
 
 class AttributeKeys : public EditorTest, public ::testing::WithParamInterface<AttributeCase> {};
 
@@ -129,8 +128,6 @@ struct AltCase {
   int attributeHeld;
   int attributeReleased;
 };
-
-void PrintTo(const AltCase& c, std::ostream* os) { *os << c.name; }
 
 class AltDraw : public EditorTest, public ::testing::WithParamInterface<AltCase> {};
 
@@ -278,8 +275,6 @@ struct FillCase {
   int value;
 };
 
-void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
-
 class FillKeys : public EditorTest, public ::testing::WithParamInterface<FillCase> {};
 
 TEST_P(FillKeys, WriteEveryCellColumnAfterColumnAndHomeTheCursor) {
@@ -352,8 +347,6 @@ struct CancelCase {
   std::vector<ScriptStep> answer;
 };
 
-void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
-
 class QuitCancelled : public EditorTest, public ::testing::WithParamInterface<CancelCase> {};
 
 TEST_P(QuitCancelled, GoesBackToEditingOnHelpPageOne) {
@@ -405,8 +398,6 @@ struct IgnoredCloseCase {
   const char* name;
   std::vector<ScriptStep> steps;
 };
-
-void PrintTo(const IgnoredCloseCase& c, std::ostream* os) { *os << c.name; }
 
 class CloseButtonIgnored : public EditorTest, public ::testing::WithParamInterface<IgnoredCloseCase> {};
 

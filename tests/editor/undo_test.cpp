@@ -18,9 +18,12 @@
 #include "sprite/edit_screen.h"
 #include "sprite/editor_state.h"
 #include "sprite/undo_history.h"
+#include "support/case_names.h"
 #include "support/program_run.h"
 
 namespace {
+
+using caseNames::PrintTo;
 
 constexpr int readoutInk = 8;
 
@@ -130,8 +133,6 @@ struct StepCase {
   Grid gridBefore, gridAfter;
   Cursor cursorBefore, cursorAfter;
 };
-
-void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
 
 class UndoSteps : public UndoTest, public ::testing::WithParamInterface<StepCase> {};
 

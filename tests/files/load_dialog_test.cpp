@@ -2,12 +2,15 @@
 // short and oversized files, the existence test, and a retried step.
 #include <gtest/gtest.h>
 
-#include "dialog_fixture.h"
 #include "platform/display/display.h"
 #include "sprite/editor_state.h"
+#include "support/case_names.h"
 #include "support/counted_fault.h"
+#include "support/dialog_fixture.h"
 
 namespace {
+
+using caseNames::PrintTo;
 
 // An SPR file of width w and height h whose cell (x, y) holds spriteAt(x, y); with
 // `cells` below w * h the file ends early.
@@ -47,8 +50,6 @@ struct PlacementCase {
   Script keys;  // the placement's keys, Return or Esc included
   int left, top;
 };
-
-void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
 
 class Placement : public LoadDialogTest, public ::testing::WithParamInterface<PlacementCase> {};
 
@@ -117,8 +118,6 @@ struct EmptyCase {
   int x1, y1, x2, y2;  // the outline after one Right and one Down
 };
 
-void PrintTo(const EmptyCase& c, std::ostream* os) { *os << c.name; }
-
 class EmptySprite : public LoadDialogTest, public ::testing::WithParamInterface<EmptyCase> {};
 
 TEST_P(EmptySprite, ChangesNothingButStillIsPlaced) {
@@ -144,8 +143,6 @@ struct LengthCase {
   const char* name;
   int w, h, cells;
 };
-
-void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.name; }
 
 class ShortFile : public LoadDialogTest, public ::testing::WithParamInterface<LengthCase> {};
 
@@ -188,8 +185,6 @@ struct DialogCase {
   Script keys;
 };
 
-void PrintTo(const DialogCase& c, std::ostream* os) { *os << c.name; }
-
 class Dialogs : public LoadDialogTest, public ::testing::WithParamInterface<DialogCase> {};
 
 TEST_P(Dialogs, LeaveTheCursorAndTheDrawAttribute) {
@@ -216,8 +211,6 @@ struct LoadFaultCase {
   FileOperation operation;
   int which;
 };
-
-void PrintTo(const LoadFaultCase& c, std::ostream* os) { *os << c.name; }
 
 class RetriedLoadStep : public LoadDialogTest, public ::testing::WithParamInterface<LoadFaultCase> {};
 

@@ -4,12 +4,15 @@
 
 #include <string>
 
-#include "dialog_fixture.h"
 #include "files/merge_file.h"
 #include "sprite/editor_state.h"
+#include "support/case_names.h"
 #include "support/counted_fault.h"
+#include "support/dialog_fixture.h"
 
 namespace {
+
+using caseNames::PrintTo;
 
 TEST(MergeFileSizes, BlockBytesAndWordCountRoundHalvesToEven) {
   struct SizeCase {
@@ -54,8 +57,6 @@ struct ExampleCase {
   int left, top, right, bottom;
   std::vector<std::string> lines;
 };
-
-void PrintTo(const ExampleCase& c, std::ostream* os) { *os << c.name; }
 
 class WorkedExample : public MergeFileTest, public ::testing::WithParamInterface<ExampleCase> {};
 

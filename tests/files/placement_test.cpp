@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "dialog_fixture.h"
 #include "files/filed_grid.h"
 #include "files/load_dialog.h"
 #include "sprite/edit_screen.h"
 #include "sprite/editor_state.h"
 #include "sprite/undo_history.h"
 #include "support/counted_fault.h"
+#include "support/dialog_fixture.h"
 
 namespace {
 

@@ -2,11 +2,14 @@
 // file-name prompt, and that no way out leaves a trace on the grid.
 #include <gtest/gtest.h>
 
-#include "dialog_fixture.h"
 #include "platform/display/display.h"
 #include "sprite/editor_state.h"
+#include "support/case_names.h"
+#include "support/dialog_fixture.h"
 
 namespace {
+
+using caseNames::PrintTo;
 
 // The SPR file that a selection of the grid gives: width, height, then the cells
 // column by column (the byte at 2 + h*x + y is cell (left + x, top + y)).
@@ -26,8 +29,6 @@ struct SelectionCase {
   Script keys;  // after F2, up to the Return that confirms the area
   int left, top, right, bottom;
 };
-
-void PrintTo(const SelectionCase& c, std::ostream* os) { *os << c.name; }
 
 class ArrowKeys : public SaveDialogTest, public ::testing::WithParamInterface<SelectionCase> {};
 
@@ -83,8 +84,6 @@ struct OutlineCase {
   int x1, y1, x2, y2;
 };
 
-void PrintTo(const OutlineCase& c, std::ostream* os) { *os << c.name; }
-
 class Outline : public SaveDialogTest, public ::testing::WithParamInterface<OutlineCase> {};
 
 TEST_P(Outline, RunsOnTheGridLinesAroundTheSelection) {
@@ -114,8 +113,6 @@ struct ExitCase {
   Script keys;
   std::vector<std::string> files;
 };
-
-void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
 
 class WayOut : public SaveDialogTest, public ::testing::WithParamInterface<ExitCase> {};
 

@@ -2,11 +2,14 @@
 // back by the load dialog under the names the rule gives.
 #include <gtest/gtest.h>
 
-#include "dialog_fixture.h"
 #include "files/spr_file.h"
 #include "sprite/editor_state.h"
+#include "support/case_names.h"
+#include "support/dialog_fixture.h"
 
 namespace {
+
+using caseNames::PrintTo;
 
 TEST(SprFileName, AddsTheExtensionOnlyWhenThereIsNoPointAnywhere) {
   const std::vector<std::pair<std::string, std::string>> cases = {
@@ -36,8 +39,6 @@ struct SprCase {
   int left, top, right, bottom;
   std::vector<std::uint8_t> bytes;
 };
-
-void PrintTo(const SprCase& c, std::ostream* os) { *os << c.name; }
 
 class SprSelection : public SprFileTest, public ::testing::WithParamInterface<SprCase> {};
 

@@ -14,8 +14,11 @@
 #include "hardening_run.h"
 #include "platform/files/files.h"
 #include "sprite/editor_state.h"
+#include "support/case_names.h"
 
 namespace {
+
+using caseNames::PrintTo;
 
 struct RefusedName {
   const char* name;
@@ -23,7 +26,6 @@ struct RefusedName {
   int code;
   const char* message;
 };
-void PrintTo(const RefusedName& c, std::ostream* os) { *os << c.name; }
 
 std::vector<RefusedName> refusedNames() {
   std::vector<RefusedName> cases = {

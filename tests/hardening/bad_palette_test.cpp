@@ -13,8 +13,11 @@
 
 #include "hardening_run.h"
 #include "platform/display/display.h"
+#include "support/case_names.h"
 
 namespace {
+
+using caseNames::PrintTo;
 
 constexpr PaletteEntry fullRed{63, 0, 0};
 
@@ -24,7 +27,6 @@ struct PaletteCase {
   std::vector<std::pair<int, PaletteEntry>> changed;  // entries that differ from the default
   const char* fatalMessage;                           // nullptr: the editor starts
 };
-void PrintTo(const PaletteCase& c, std::ostream* os) { *os << c.name; }
 
 const PaletteCase paletteCases[] = {
     {"TwentyDigitAttribute", "12345678901234567890,63\r\n", {}, "Overflow"},

@@ -11,8 +11,11 @@
 #include "hardening_run.h"
 #include "platform/files/files.h"
 #include "sprite/editor_state.h"
+#include "support/case_names.h"
 
 namespace {
+
+using caseNames::PrintTo;
 
 // A sprite file: width, height and `cellBytes` cell bytes counting 1, 2, 3, ...
 // (wrapping past 255 onto 1, never 0, so a cell that reads 0 was read past the end).
@@ -45,7 +48,6 @@ struct SprCase {
   std::vector<KeyCode> placementKeys;  // before the Return that ends the placement
   int dx, dy;                          // where the placement leaves the sprite
 };
-void PrintTo(const SprCase& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<KeyCode> rightAndDown = {keys::right, keys::down};
 const std::vector<KeyCode> none = {};

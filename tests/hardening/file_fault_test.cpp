@@ -12,8 +12,11 @@
 #include "hardening_run.h"
 #include "platform/files/files.h"
 #include "sprite/editor_state.h"
+#include "support/case_names.h"
 
 namespace {
+
+using caseNames::PrintTo;
 
 const std::string earlierContent = "an earlier file of the same name\r\n";
 
@@ -26,7 +29,6 @@ struct SaveFormat {
   const char* typed;
   const char* fileName;
 };
-void PrintTo(const SaveFormat& f, std::ostream* os) { *os << f.name; }
 
 const SaveFormat saveFormats[] = {
     {"MergeFile", keys::f5, "sprite.bas", "SPRITE.BAS"},

@@ -11,11 +11,14 @@
 #include "platform/display/display.h"
 #include "platform/errors/errors.h"
 #include "platform/keyboard/keyboard.h"
+#include "support/case_names.h"
 #include "support/headless_test.h"
 #include "support/recorded_errors.h"
 #include "support/screen_text.h"
 
 namespace {
+
+using caseNames::PrintTo;
 
 class SidePanelTest : public HeadlessTest {
  protected:
@@ -85,8 +88,6 @@ struct QuitAnswer {
   std::vector<ScriptStep> script;
   bool confirmed;
 };
-
-void PrintTo(const QuitAnswer& c, std::ostream* os) { *os << c.name; }
 
 class QuitQuestion : public SidePanelTest, public ::testing::WithParamInterface<QuitAnswer> {};
 

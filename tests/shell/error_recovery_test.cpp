@@ -10,10 +10,13 @@
 #include "platform/files/files.h"
 #include "shell/startup.h"
 #include "sprite/editor_state.h"
+#include "support/case_names.h"
 #include "support/merge_file_text.h"
 #include "support/program_run.h"
 
 namespace {
+
+using caseNames::PrintTo;
 
 constexpr int panelInk = 15;
 constexpr int helpInk = 8;
@@ -58,7 +61,6 @@ struct PanelCase {
   const char* message;
   int messageRow, messageColumn;
 };
-void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.name; }
 
 const PanelCase panelCases[] = {
     {"FileNotFound", 53, " 53 ", "File not found", 20, 26},
@@ -245,7 +247,6 @@ struct SaveFault {
   FileOperation failing;
   int nth;
 };
-void PrintTo(const SaveFault& c, std::ostream* os) { *os << c.name; }
 
 class FullDiskOnSave : public ProgramRun, public ::testing::WithParamInterface<SaveFault> {};
 

@@ -6,10 +6,13 @@
 #include <utility>
 
 #include "platform/display/display.h"
+#include "support/case_names.h"
 #include "support/line_ends.h"
 #include "support/program_run.h"
 
 namespace {
+
+using caseNames::PrintTo;
 
 constexpr PaletteEntry fullRed{63, 0, 0};
 
@@ -21,7 +24,6 @@ struct PaletteCase {
   std::vector<std::pair<int, PaletteEntry>> changed;  // entries that differ from the default
   const char* fatalMessage;    // nullptr: the editor starts and the quit ends with 0
 };
-void PrintTo(const PaletteCase& c, std::ostream* os) { *os << c.name; }
 
 // Content with byte 26 spelt out.
 std::string withEndOfFile(std::string text) { return text + '\x1a'; }

@@ -5,6 +5,7 @@
 #include <regex>
 #include <sstream>
 
+#include "headless_run/headless_run.h"
 #include "platform/display/display.h"
 #include "platform/files/files.h"
 #include "platform/host/host.h"
@@ -18,14 +19,7 @@ void ProgramRun::startAgain() {
   setFileRoot(directory_.string());
 }
 
-std::optional<int> ProgramRun::run(const Script& script) {
-  host_.setScript(script.steps());
-  try {
-    return runProgram();
-  } catch (const ScriptEnded&) {
-    return std::nullopt;
-  }
-}
+std::optional<int> ProgramRun::run(const Script& script) { return runOnHeadlessHost(host_, script); }
 
 void installFault(CountedFault& fault) {
   setFileFaultHook([hook = faultAt(fault)](FileOperation operation, std::string_view path) {

@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "headless_run/script.h"
 #include "platform/keyboard/keyboard.h"
 #include "support/counted_fault.h"
 #include "support/headless_test.h"
 #include "support/scratch_folder.h"
 #include "support/screen_text.h"
-#include "support/script.h"
 
 class ProgramRun : public HeadlessTest {
  protected:

@@ -10,9 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
-#include <vector>
 
-#include "headless_run.h"
+#include "headless_run/headless_run.h"
 #include "platform/keyboard/keyboard.h"
 #include "sprite/editor_state.h"
 
@@ -79,25 +78,25 @@ struct Pen {
 };
 
 // Ctrl+Right or Ctrl+Left, whichever way round the 256 attributes is shorter.
-void stepAttributeTo(std::vector<ScriptStep>& steps, Pen& pen, int attribute) {
+void stepAttributeTo(Script& steps, Pen& pen, int attribute) {
   const int up = (attribute - pen.attribute + 256) % 256;
   if (up <= 128) {
-    addKey(steps, keys::ctrlRight, up);
+    steps.key(keys::ctrlRight, up);
   } else {
-    addKey(steps, keys::ctrlLeft, 256 - up);
+    steps.key(keys::ctrlLeft, 256 - up);
   }
   pen.attribute = attribute;
 }
 
-void moveTo(std::vector<ScriptStep>& steps, Pen& pen, int x, int y) {
-  addKey(steps, x > pen.x ? keys::right : keys::left, std::abs(x - pen.x));
-  addKey(steps, y > pen.y ? keys::down : keys::up, std::abs(y - pen.y));
+void moveTo(Script& steps, Pen& pen, int x, int y) {
+  steps.key(x > pen.x ? keys::right : keys::left, std::abs(x - pen.x));
+  steps.key(y > pen.y ? keys::down : keys::up, std::abs(y - pen.y));
   pen.x = x;
   pen.y = y;
 }
 
-std::vector<ScriptStep> drawingKeys() {
-  std::vector<ScriptStep> steps;
+Script drawingKeys() {
+  Script steps;
   Pen pen;
   for (const Ink& ink : inks) {
     stepAttributeTo(steps, pen, ink.attribute);
@@ -105,7 +104,7 @@ std::vector<ScriptStep> drawingKeys() {
       for (int x = 0; x < gridSize; ++x) {
         if (design[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] != ink.symbol) continue;
         moveTo(steps, pen, x, y);
-        addKey(steps, keys::space);
+        steps.key(keys::space);
       }
     }
   }
@@ -119,17 +118,18 @@ int main(int argc, char** argv) {
     std::fputs("usage: draw_icon DIRECTORY\n", stderr);
     return 2;
   }
-  std::vector<ScriptStep> steps = drawingKeys();
-  addKey(steps, keys::f2);      // save: the selection starts as the whole grid
-  addKey(steps, keys::enter);
-  addKey(steps, keys::f6);      // as an SPR file
-  addLine(steps, "VARNOKE");    // the name rule adds .SPR
-  addKey(steps, keys::escape);  // quit, confirmed with Return
-  addKey(steps, keys::enter);
+  Script steps = drawingKeys();
+  steps.key(keys::f2)      // save: the selection starts as the whole grid
+      .key(keys::enter)
+      .key(keys::f6)       // as an SPR file
+      .line("VARNOKE")     // the name rule adds .SPR
+      .key(keys::escape)   // quit, confirmed with Return
+      .key(keys::enter);
 
-  const std::size_t presses = steps.size();
+  const std::size_t presses = steps.steps().size();
   HeadlessHost host;
-  const std::optional<int> status = runOnHeadlessHost(host, argv[1], std::move(steps));
+  startOnHeadlessHost(host, argv[1]);
+  const std::optional<int> status = runOnHeadlessHost(host, steps);
   const std::filesystem::path saved = std::filesystem::path(argv[1]) / "VARNOKE.SPR";
   std::error_code noSize;
   if (status != 0 || std::filesystem::file_size(saved, noSize) != 2 + gridSize * gridSize) {

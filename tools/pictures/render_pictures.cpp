@@ -12,9 +12,8 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <vector>
 
-#include "headless_run.h"
+#include "headless_run/headless_run.h"
 #include "platform/keyboard/keyboard.h"
 #include "sprite/edit_screen.h"
 
@@ -47,11 +46,11 @@ bool render(const fs::path& sprite, const fs::path& output, const fs::path& scra
   fs::create_directories(output, error);
   if (error) return fail("cannot make " + output.string() + ": " + error.message());
 
-  std::vector<ScriptStep> steps;
-  addKey(steps, keys::f3);    // load; a 32 x 32 sprite replaces the grid at once
-  addLine(steps, "VARNOKE");  // the name rule adds .SPR
+  // Load: a 32 x 32 sprite replaces the grid at once; the name rule adds .SPR.
+  const Script steps = Script().key(keys::f3).line("VARNOKE");
   HeadlessHost host;
-  if (runOnHeadlessHost(host, scratch.string(), std::move(steps)).has_value()) {
+  startOnHeadlessHost(host, scratch.string());
+  if (runOnHeadlessHost(host, steps).has_value()) {
     return fail("the editor ended before it showed the loaded sprite");
   }
   if (!writeScreenPng((output / "screenshot.png").string(), wholeScreen, screenshotScale)) {

@@ -1,5 +1,5 @@
 // The key script builder.
-#include "support/script.h"
+#include "headless_run/script.h"
 
 #include <utility>
 

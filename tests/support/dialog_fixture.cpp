@@ -1,6 +1,6 @@
 // The file dialogs' test fixture: set-up, key scripts, and readers of the screen,
 // the grid and the files.
-#include "dialog_fixture.h"
+#include "support/dialog_fixture.h"
 
 #include <algorithm>
 #include <cctype>

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "headless_run/script.h"
 #include "platform/errors/errors.h"
 #include "platform/files/files.h"
 #include "platform/keyboard/keyboard.h"
@@ -18,7 +19,6 @@
 #include "support/recorded_errors.h"
 #include "support/scratch_folder.h"
 #include "support/screen_text.h"
-#include "support/script.h"
 
 struct Cell {
   int x, y, value;
