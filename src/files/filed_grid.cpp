@@ -1,4 +1,4 @@
-// The grid as the last completed save or load left it.
+// The grid as the last completed save or load that could rebuild it left it.
 #include "files/filed_grid.h"
 
 #include "sprite/editor_state.h"
@@ -11,9 +11,22 @@ struct FiledGridState {
 };
 FiledGridState filedGrid;
 
+// Whether every cell of the grid that is not 0 lies in `area`.
+bool holdsEveryDrawnCell(const Selection& area) {
+  for (int y = 0; y < gridSize; ++y) {
+    for (int x = 0; x < gridSize; ++x) {
+      const bool inside = x >= area.left && x < area.right && y >= area.top && y < area.bottom;
+      if (!inside && editor.spriteGrid.at(x, y) != 0) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
-void noteGridFiled() { filedGrid.grid = editor.spriteGrid; }
+void noteGridFiled(const Selection& area) {
+  if (holdsEveryDrawnCell(area)) filedGrid.grid = editor.spriteGrid;
+}
 
 bool gridChangedSinceFiled() { return filedGrid.grid.cells != editor.spriteGrid.cells; }
 

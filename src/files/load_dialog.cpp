@@ -94,7 +94,7 @@ void runLoadDialog() {
                               : choosePlacement(width, height);
   readCells(place, width, height);
   closeFile(fileNumber);
-  noteGridFiled();
+  noteGridFiled(place);
 }
 
 void placeSprite(const SpriteCells& sprite, int left, int top) {

@@ -64,7 +64,7 @@ void saveMergeFile(const Selection& selection) {
                previewTop - 1 + selection.bottom, block);
   const std::string name = promptForFileName(mergeLabel);
   writeMergeFile(block, name);
-  noteGridFiled();
+  noteGridFiled(selection);
 }
 
 void writeMergeFile(std::span<const std::uint8_t> imageBlock, std::string_view name) {

@@ -33,7 +33,7 @@ void saveSprFile(const Selection& selection) {
     }
   }
   writeSprFile(sprite, name);
-  noteGridFiled();
+  noteGridFiled(selection);
 }
 
 void writeSprFile(const SpriteCells& sprite, std::string_view name) {

@@ -152,4 +152,41 @@ TEST_F(PlacementTest, ChangedUntilASaveOrLoadCompletes) {
   EXPECT_TRUE(gridChangedSinceFiled()) << "after a load that failed";
 }
 
+// A save or a load counts only when its file could rebuild the grid: loaded at its
+// place onto an empty grid, it gives the grid as it stands. A cell drawn at (5, 5)
+// outside a saved or loaded rectangle stays unsaved.
+struct RebuildCase {
+  const char* what;
+  Script steps;
+  bool changed;  // afterwards
+};
+void PrintTo(const RebuildCase& c, std::ostream* out) { *out << c.what; }
+
+class KeptOnlyWhenAFileRebuildsIt : public PlacementTest, public ::testing::WithParamInterface<RebuildCase> {};
+
+TEST_P(KeptOnlyWhenAFileRebuildsIt, AfterTheSaveOrLoad) {
+  const RebuildCase& c = GetParam();
+  writeRootFile("DOT.SPR", std::vector<std::uint8_t>{1, 1, 7});
+  writeRootFile("WHOLE.SPR", sprFile(sprite(32, 32)));
+  editor.spriteGrid = {};
+  paint({{5, 5, 9}});
+  ASSERT_TRUE(gridChangedSinceFiled());
+  run(c.steps);
+  EXPECT_EQ(gridChangedSinceFiled(), c.changed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placement, KeptOnlyWhenAFileRebuildsIt,
+    ::testing::Values(
+        RebuildCase{"a 1 x 32 column beside the cell saved as SPR", Script().save(keys::f6, "column", 0, 0, 1, 32), true},
+        RebuildCase{"the same column as a merge file", Script().save(keys::f5, "column.bas", 0, 0, 1, 32), true},
+        RebuildCase{"the cell alone saved", Script().save(keys::f6, "cell", 5, 5, 6, 6), false},
+        RebuildCase{"a whole save, then a column", Script().save(keys::f6, "all").save(keys::f6, "column", 0, 0, 1, 32),
+                    false},
+        RebuildCase{"a 1 x 1 sprite loaded at the corner", Script().key(keys::f3).line("dot").key(keys::enter), true},
+        RebuildCase{"a 1 x 1 sprite loaded over the cell",
+                    Script().key(keys::f3).line("dot").key(keys::right, 5).key(keys::down, 5).key(keys::enter), false},
+        RebuildCase{"a whole-grid sprite loaded", Script().key(keys::f3).line("whole"), false}));
+
+
 }  // namespace

@@ -169,7 +169,7 @@ TEST_F(ProgramState, ResetLeavesEveryModuleAsAtProgramStart) {
   sidePanel.helpPage = 3;
   editor.cursorX = 5;
   editor.spriteGrid.at(1, 1) = 9;
-  noteGridFiled();  // as a save of that grid leaves it
+  noteGridFiled(Selection{});  // as a save of that whole grid leaves it
   { const UndoStep step; editor.spriteGrid.at(2, 2) = 7; }
   holdUndoStep(StepHold::shiftKey);  // a step left open
   setDrawCellObserver(countCell);
