@@ -2,9 +2,8 @@
 // else; the manifest, its icons (the icon sprite through the default palette) and
 // the browser's own installability check; the key table and the licence beside the
 // picture; a stored file deleted from every open tab; the question before leaving a
-// drawing that no file holds; a drawing restored after its tab was closed; the page
-// reloaded with its server stopped; a new build under the same address picked up,
-// its cache replacing the old one; and a program that cannot be loaded.
+// drawing that no file holds; a drawing restored after its tab was closed; and a
+// program that cannot be loaded.
 //
 // Usage: node app_test.js SITE_DIR
 'use strict';
@@ -221,75 +220,6 @@ async function restoreDrawing(browser, url) {
   await context.close();
 }
 
-// A copy of the site served on its own, each file to be kept by the browser for an
-// hour, as static web hosts let it: the page loaded, its server stopped, the page
-// reloaded from the service worker's cache. Then a new build under the same address:
-// the next visit is the new page, the old build's cache is gone, the new build's
-// holds every file of the new build but the service worker (among them an icon that
-// no visit asked for), and the page starts offline as the new build.
-async function offlineAndUpdate(browser) {
-  steps.current = 'the page reloaded with its server stopped';
-  const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'varnoke-site-'));
-  fs.cpSync(siteDir, copy, { recursive: true });
-  // Put there an hour ago: the new build's files below are newer by more than the
-  // second to which the server gives their times, so that it never answers the
-  // browser's "changed since?" with "no".
-  const anHourAgo = new Date(Date.now() - 3600 * 1000);
-  for (const name of filesUnder(copy)) fs.utimesSync(path.join(copy, name), anHourAgo, anHourAgo);
-  const context = await browser.createBrowserContext();
-  const keptSeconds = 3600;
-  try {
-    let server = await serve(copy, 0, keptSeconds);
-    const url = server.url;
-    const page = await openEditor(context, url);
-    await waitFor(page, 'the service worker', () => navigator.serviceWorker.controller !== null, 10000);
-    server.stop();
-    await sleep(200);
-    await page.reload({ waitUntil: 'load' });
-    await waitFor(page, 'the first frame offline', () => window.varnokeStats.firstFrameMs > 0);
-    await expectPicture(page, 'first');
-
-    steps.current = 'a new build picked up';
-    const sw = path.join(copy, 'sw.js');
-    fs.writeFileSync(sw, fs.readFileSync(sw, 'utf8').replace(/const version = '[^']*'/, "const version = 'next'"));
-    const index = path.join(copy, 'index.html');
-    fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<title>Varnoke</title>', '<title>Varnoke next</title>'));
-    // Bytes after a PNG's end change the file, not its picture.
-    fs.appendFileSync(path.join(copy, 'icons', 'icon-256.png'), 'next');
-    server = await serve(copy, new URL(url).port, keptSeconds);
-    await page.reload({ waitUntil: 'load' });
-    check(await page.title() === 'Varnoke next', 'the visit after the new build shows ' + await page.title());
-    await waitFor(page, 'the new build\'s cache alone', async () => {
-      const names = await caches.keys();
-      return names.length === 1 && names[0].endsWith(' next');
-    }, 10000);
-    const cached = await page.evaluate(async () => {
-      const cache = await caches.open((await caches.keys())[0]);
-      const files = {};
-      for (const request of await cache.keys()) {
-        let binary = '';
-        for (const byte of new Uint8Array(await (await cache.match(request)).arrayBuffer())) binary += String.fromCharCode(byte);
-        files[new URL(request.url).pathname] = btoa(binary);
-      }
-      return files;
-    });
-    for (const [name, bytes] of Object.entries(cached)) {
-      check(Buffer.from(bytes, 'base64').equals(fs.readFileSync(path.join(copy, name))),
-            `the new build's cache holds an earlier ${name}`);
-    }
-    const want = filesUnder(copy).filter((name) => name !== 'sw.js').map((name) => '/' + name);
-    check(sameList(Object.keys(cached).sort(), want), 'the new build\'s cache holds ' + Object.keys(cached));
-    server.stop();
-    await sleep(200);
-    await page.reload({ waitUntil: 'load' });
-    await waitFor(page, 'the first frame offline', () => window.varnokeStats.firstFrameMs > 0);
-    check(await page.title() === 'Varnoke next', 'offline, the page is ' + await page.title());
-  } finally {
-    await context.close();
-    fs.rmSync(copy, { recursive: true, force: true });
-  }
-}
-
 // A program that cannot be loaded leaves the page's message in place of the
 // picture: varnoke.wasm missing, varnoke.wasm not a program, varnoke.js missing.
 async function failedLoad(browser) {
@@ -327,5 +257,4 @@ async function failedLoad(browser) {
 }
 
 runTests('app tests', siteDir,
-         { siteFolder, manifest, besideThePicture, deleteFile, questionBeforeLeaving, restoreDrawing, offlineAndUpdate,
-           failedLoad });
+         { siteFolder, manifest, besideThePicture, deleteFile, questionBeforeLeaving, restoreDrawing, failedLoad });

@@ -13,30 +13,39 @@ const chromium = process.env.VARNOKE_CHROMIUM || '/usr/bin/chromium';
 // python3's http.server on 127.0.0.1, serving `directory`: on a free port, or on
 // `port` (a server started again under the same address). With `maxAgeSeconds`, each
 // answer lets the browser keep it that long without asking again, as many static web
-// hosts do.
+// hosts do. With `failing` ({status, only}), a server in trouble: every answer, or
+// only that for the path `only`, is an error page with that status.
 const serverScript = `
-import functools, http.server, sys
-directory, port, max_age = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+import functools, http.server, json, sys
+directory, port, max_age, failing = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), json.loads(sys.argv[4])
 class Handler(http.server.SimpleHTTPRequestHandler):
     def end_headers(self):
         if max_age > 0:
             self.send_header("Cache-Control", f"max-age={max_age}")
         super().end_headers()
+    def do_GET(self):
+        if failing and failing.get("only") in (None, self.path.split("?")[0].lstrip("/")):
+            self.send_error(failing["status"], "the server is in trouble")
+            return
+        super().do_GET()
 site = http.server.ThreadingHTTPServer(("127.0.0.1", port), functools.partial(Handler, directory=directory))
 print(f"serving on port {site.server_address[1]}", flush=True)
 site.serve_forever()
 `;
-function serve(directory, port = 0, maxAgeSeconds = 0) {
+function serve(directory, port = 0, maxAgeSeconds = 0, failing = null) {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', ['-u', '-c', serverScript, directory, String(port), String(maxAgeSeconds)],
+    const server = spawn('python3', ['-u', '-c', serverScript, directory, String(port), String(maxAgeSeconds),
+                                     JSON.stringify(failing)],
                          { stdio: ['ignore', 'pipe', 'ignore'] });
+    // stop() answers once the server has ended and its port is free.
+    const ended = new Promise((done) => server.once('exit', done));
     let seen = '';
     server.on('error', reject);
     server.on('exit', (code) => reject(new Error('the web server ended with status ' + code)));
     server.stdout.on('data', (chunk) => {
       seen += chunk;
       const port = /port (\d+)/.exec(seen);
-      if (port) resolve({ url: 'http://127.0.0.1:' + port[1] + '/', stop: () => server.kill() });
+      if (port) resolve({ url: 'http://127.0.0.1:' + port[1] + '/', stop: () => { server.kill(); return ended; } });
     });
   });
 }
