@@ -188,6 +188,12 @@ void carryOutKey(const KeyCode& key) {
   }
 }
 
+std::vector<KeyCode> boundKeys() {
+  std::vector<KeyCode> keys;
+  for (const Binding& binding : bindings) keys.push_back(binding.key);
+  return keys;
+}
+
 void incrementDrawAttribute() {
   editor.drawAttribute = editor.drawAttribute == 255 ? 0 : static_cast<std::int16_t>(editor.drawAttribute + 1);
   drawColourBar();

@@ -1,12 +1,17 @@
 // The edit loop: one pass per key, the shift-key polling, and the key bindings.
 #pragma once
 
+#include <vector>
+
 #include "platform/keyboard/keyboard.h"
 
 [[noreturn]] void runEditLoop();  // ends only by ending the program or by unwinding
 void runEditPass();               // one pass: marker, readouts, wait, cell, key
 KeyCode waitForKey();
 void carryOutKey(const KeyCode& key);
+// The keys of the key table in its order; a key in it twice would never reach its
+// second row, so each is there once.
+std::vector<KeyCode> boundKeys();
 void incrementDrawAttribute();
 void decrementDrawAttribute();
 void stepDrawAttribute();

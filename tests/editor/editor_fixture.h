@@ -103,8 +103,19 @@ inline int countInBox(int x1, int y1, int x2, int y2, int attribute) {
   return n;
 }
 
-inline bool boxIs(int x1, int y1, int x2, int y2, int attribute) {
-  return countInBox(x1, y1, x2, y2, attribute) == (x2 - x1 + 1) * (y2 - y1 + 1);
+// Every pixel of the box (x1, y1)-(x2, y2) holds `attribute`; if not, the failure
+// says how many do not and which is the first of them.
+inline ::testing::AssertionResult boxIs(int x1, int y1, int x2, int y2, int attribute) {
+  int wrong = 0;
+  std::ostringstream first;
+  for (int y = y1; y <= y2; ++y) {
+    for (int x = x1; x <= x2; ++x) {
+      if (pixelAt(x, y) != attribute && wrong++ == 0) first << "(" << x << "," << y << ") is " << int{pixelAt(x, y)};
+    }
+  }
+  if (wrong == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << wrong << " pixels of the box (" << x1 << "," << y1 << ")-(" << x2 << ","
+                                       << y2 << ") are not " << attribute << ", the first " << first.str();
 }
 
 // The first differing pixels, for a failure message.

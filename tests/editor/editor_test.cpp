@@ -117,6 +117,18 @@ TEST_F(EditorTest, KeysOutsideTheTableChangeNothing) {
   EXPECT_TRUE(host_.tones.empty());
 }
 
+// The table is searched from its first row on: a key bound twice would leave its
+// second row without effect.
+TEST(KeyTable, BindsEachKeyOnce) {
+  const std::vector<KeyCode> keys = boundKeys();
+  ASSERT_FALSE(keys.empty());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    for (std::size_t j = i + 1; j < keys.size(); ++j) {
+      EXPECT_NE(keys[i], keys[j]) << "rows " << i + 1 << " and " << j + 1 << " bind the same key";
+    }
+  }
+}
+
 // ALT-drawing: `before` runs with ALT released, then ALT goes down for `withAlt`;
 // the state is checked while ALT is held and again after it is released.
 struct AltCase {
@@ -291,8 +303,8 @@ TEST_P(FillKeys, WriteEveryCellColumnAfterColumnAndHomeTheCursor) {
     for (int x = 0; x < 32; ++x) {
       ASSERT_EQ(editor.spriteGrid.at(x, y), c.value) << "cell " << x << "," << y;
       ASSERT_EQ(pixelAt(195 + x, 1 + y), c.value) << "preview " << x << "," << y;
-      ASSERT_TRUE(boxIs(6 * x + 1, 6 * y + 1, 6 * x + 5, 6 * y + 5, c.value) || (x == 0 && y == 0))
-          << "cell " << x << "," << y;
+      if (x == 0 && y == 0) continue;  // the marker stands on the cursor's cell
+      ASSERT_TRUE(boxIs(6 * x + 1, 6 * y + 1, 6 * x + 5, 6 * y + 5, c.value)) << "cell " << x << "," << y;
     }
   }
   // The last 1024 cells drawn are the fill's, in column order.

@@ -49,10 +49,6 @@ void HeadlessHost::setScript(std::vector<ScriptStep> steps) {
   shiftPolls_ = 0;
 }
 
-void HeadlessHost::addSteps(const std::vector<ScriptStep>& steps) {
-  steps_.insert(steps_.end(), steps.begin(), steps.end());
-}
-
 bool HeadlessHost::scriptDone() const { return steps_.empty() && !holding(); }
 
 // The last shift step still holds the script for some reads of the shift state.

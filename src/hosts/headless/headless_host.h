@@ -68,7 +68,6 @@ class HeadlessHost final : public Host {
  public:
   // --- Scripting and inspection
   void setScript(std::vector<ScriptStep> steps);
-  void addSteps(const std::vector<ScriptStep>& steps);
   bool scriptDone() const;
   void setDisplayAvailable(bool available) { displayAvailable_ = available; }
   void setTerminalInteractive(bool interactive) { interactive_ = interactive; }
