@@ -128,7 +128,7 @@ Module.varnokeFiles = (() => {
     let bytes;
     try { bytes = new Uint8Array(await file.arrayBuffer()); } catch (error) { return texts.unreadable(given); }
     const stored = await store.putStored(name, bytes);
-    if (stored === store.diskFull) return texts.storageFull(given);
+    if (stored === store.errorCodes().diskFull) return texts.storageFull(given);
     if (stored !== 0) return texts.storageRefused(given);
     return texts.stored(name);
   }

@@ -21,7 +21,8 @@ constexpr int characterWithoutPlace = -2;
 }  // namespace
 
 // The refusals' numbers by name, as JSON, for the page's file list.
-EM_JS(void, webSetStoredNameFacts, (const char* json), { Module.varnokeFiles.setFacts(JSON.parse(UTF8ToString(json))); });
+EM_JS(void, webSetStoredNameFacts, (const char* json),
+      { Module.varnokeFiles.setFacts(JSON.parse(UTF8ToString(json))); });
 
 void tellPageStoredNameRefusals() {
   const std::string json = "{\"nulInName\": " + std::to_string(nulInName) +

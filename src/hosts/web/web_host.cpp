@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/code_page/code_page.h"
+#include "platform/errors/error_codes.h"
 #include "platform/keyboard/keyboard.h"
 
 namespace {
@@ -69,17 +70,23 @@ FileStore webFileStore() { return {refreshFolder, keepFile, removeFile}; }
 
 namespace {
 
-// What the page's scripts work by, named here once: the kinds of event the page
-// queues, the browser's name of each lock key with its modifier bit, and the folder.
+// What the page's scripts work by, named in the program once: the kinds of event
+// the page queues, the browser's name of each lock key with its modifier bit, the
+// folder, and the error codes by name.
 std::string pageFacts() {
   auto number = [](std::string_view name, int value) {
     return "\"" + std::string(name) + "\": " + std::to_string(value);
   };
+  std::string errors;
+  for (const ErrorCodeName& error : errorCodeNames) {
+    if (!errors.empty()) errors += ", ";
+    errors += number(error.name, error.code);
+  }
   return "{\"events\": {" + number("keyDown", keyDownEvent) + ", " + number("keyUp", keyUpEvent) + ", " +
          number("focusLost", focusLost) + ", " + number("focusGained", focusGained) + "}, " +
          "\"locks\": {" + number("NumLock", modifierBits::numLock) + ", " + number("CapsLock", modifierBits::capsLock) +
          ", " + number("ScrollLock", modifierBits::scrollLock) + "}, " +
-         "\"folder\": \"" + std::string(webFolder) + "\"}";
+         "\"folder\": \"" + std::string(webFolder) + "\", \"errors\": {" + errors + "}}";
 }
 
 }  // namespace

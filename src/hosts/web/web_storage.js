@@ -13,8 +13,9 @@ Module.varnokeStorage = (() => {
   // changes with every write of it (so that bringing the folder up to date reads
   // only files that changed), 'page' what the page keeps of its own.
   const databaseName = 'varnoke';
-  // The file errors a refused storage gives the program: a full quota, anything else.
-  const diskFull = 61, deviceError = 57, pathNotFound = 76;
+  // The program's error codes by name (setFacts): a refused storage gives the program
+  // "diskFull" for a full quota, "deviceIoError" for anything else.
+  let errors = null;
 
   // --- The database --------------------------------------------------------------
 
@@ -40,7 +41,9 @@ Module.varnokeStorage = (() => {
     return opening;
   }
 
-  function codeFor(error) { return error && error.name === 'QuotaExceededError' ? diskFull : deviceError; }
+  function codeFor(error) {
+    return error && error.name === 'QuotaExceededError' ? errors.diskFull : errors.deviceIoError;
+  }
 
   // Runs one read-write transaction over `stores`, filled in by `fill`; 0 once it
   // has committed, or the file error of its refusal. A save is finished only then:
@@ -48,7 +51,7 @@ Module.varnokeStorage = (() => {
   // or nothing.
   async function write(stores, fill, durability = 'strict') {
     let db;
-    try { db = await database(); } catch (error) { return deviceError; }
+    try { db = await database(); } catch (error) { return errors.deviceIoError; }
     return new Promise((resolve) => {
       let transaction = null;
       try {
@@ -106,7 +109,7 @@ Module.varnokeStorage = (() => {
   // Before the program reads the folder: files that another tab stored, replaced or
   // deleted since come into the folder in memory (and go from it).
   async function refreshFolder(directory) {
-    if (!isFolder(directory)) return pathNotFound;
+    if (!isFolder(directory)) return errors.pathNotFound;
     let changed;
     try {
       changed = await read(['files', 'stamps'], (files, stamps) => {
@@ -122,7 +125,7 @@ Module.varnokeStorage = (() => {
         return () => ({ present: new Set(names.result), fetched });
       });
     } catch (error) {
-      return deviceError;
+      return errors.deviceIoError;
     }
     for (const name of [...mirrored.keys()]) {
       if (changed.present.has(name)) continue;
@@ -131,7 +134,7 @@ Module.varnokeStorage = (() => {
     }
     for (const file of changed.fetched) {
       if (!(file.bytes instanceof Uint8Array) || !isFileName(file.name)) continue;
-      try { placeInFolder(file.name, file.bytes); } catch (error) { return deviceError; }
+      try { placeInFolder(file.name, file.bytes); } catch (error) { return errors.deviceIoError; }
       mirrored.set(file.name, file.stamp);
     }
     return 0;
@@ -141,9 +144,9 @@ Module.varnokeStorage = (() => {
   // the name of `path` in one transaction, which has committed when this answers 0.
   async function keepFile(content, path) {
     const name = nameInFolder(path);
-    if (name === null) return pathNotFound;
+    if (name === null) return errors.pathNotFound;
     let bytes;
-    try { bytes = FS.readFile(content); } catch (error) { return deviceError; }
+    try { bytes = FS.readFile(content); } catch (error) { return errors.deviceIoError; }
     const stamp = newStamp();
     const code = await putStored(name, bytes, stamp);
     if (code === 0) mirrored.set(name, stamp);
@@ -153,7 +156,7 @@ Module.varnokeStorage = (() => {
   // A file the program deletes leaves the store first.
   async function removeFile(path) {
     const name = nameInFolder(path);
-    if (name === null) return pathNotFound;
+    if (name === null) return errors.pathNotFound;
     const code = await deleteStored(name);
     if (code === 0) mirrored.delete(name);
     return code;
@@ -229,6 +232,7 @@ Module.varnokeStorage = (() => {
   const programReady = new Promise((resolve) => { started = resolve; });
   function setFacts(facts) {
     folder = facts.folder;
+    errors = facts.errors;
     started();
   }
   // Resolves once the storage is open, rejects when it cannot be.
@@ -236,6 +240,6 @@ Module.varnokeStorage = (() => {
 
   return {
     refreshFolder, keepFile, removeFile, putStored, deleteStored, isStored, storedFiles, onFilesChanged,
-    readRecord, keepRecord, setFacts, programReady, opened, diskFull,
+    readRecord, keepRecord, setFacts, programReady, opened, errorCodes: () => errors,
   };
 })();
