@@ -10,6 +10,7 @@
 
 #include "platform/code_page/code_page.h"
 #include "platform/errors/error_codes.h"
+#include "platform/files/file_names.h"
 #include "platform/keyboard/keyboard.h"
 
 namespace {
@@ -72,7 +73,7 @@ namespace {
 
 // What the page's scripts work by, named in the program once: the kinds of event
 // the page queues, the browser's name of each lock key with its modifier bit, the
-// folder, and the error codes by name.
+// folder, the start of a temporary file's name, and the error codes by name.
 std::string pageFacts() {
   auto number = [](std::string_view name, int value) {
     return "\"" + std::string(name) + "\": " + std::to_string(value);
@@ -86,7 +87,8 @@ std::string pageFacts() {
          number("focusLost", focusLost) + ", " + number("focusGained", focusGained) + "}, " +
          "\"locks\": {" + number("NumLock", modifierBits::numLock) + ", " + number("CapsLock", modifierBits::capsLock) +
          ", " + number("ScrollLock", modifierBits::scrollLock) + "}, " +
-         "\"folder\": \"" + std::string(webFolder) + "\", \"errors\": {" + errors + "}}";
+         "\"folder\": \"" + std::string(webFolder) + "\", \"temporaryPrefix\": \"" + std::string(temporaryPrefix) +
+         "\", \"errors\": {" + errors + "}}";
 }
 
 }  // namespace

@@ -81,8 +81,12 @@ Module.varnokeStorage = (() => {
 
   function newStamp() { return Date.now().toString(36) + '-' + Math.random().toString(36).slice(2); }
 
-  // Names that are files of the folder: never a temporary ('=' is in no DOS name).
-  function isFileName(name) { return name !== '' && name !== '.' && name !== '..' && !/[=/]/.test(name); }
+  // Names that are files of the folder: never a temporary (whose name starts as the
+  // program's temporaries do, setFacts).
+  let temporaryPrefix = null;
+  function isFileName(name) {
+    return name !== '' && name !== '.' && name !== '..' && !name.includes('/') && !name.startsWith(temporaryPrefix);
+  }
   // --- The program's folder --------------------------------------------------------
 
   // What the folder in memory holds of the store: each file's stamp as it was
@@ -101,7 +105,7 @@ Module.varnokeStorage = (() => {
   // Puts a file into the folder in memory under a new node, so that a file the
   // program has open keeps what it holds.
   function placeInFolder(name, bytes) {
-    const temporary = folder + '/.varnoke=page';
+    const temporary = folder + '/' + temporaryPrefix + 'page';
     FS.writeFile(temporary, bytes);
     FS.rename(temporary, folder + '/' + name);
   }
@@ -233,6 +237,7 @@ Module.varnokeStorage = (() => {
   function setFacts(facts) {
     folder = facts.folder;
     errors = facts.errors;
+    temporaryPrefix = facts.temporaryPrefix;
     started();
   }
   // Resolves once the storage is open, rejects when it cannot be.

@@ -18,6 +18,10 @@ void resetFileNames();  // the file root "." again, typed DOS names
 void setHostPathNames(bool on);
 bool hostPathNames();
 
+// The start of every temporary file name the file services write ('=' is in no
+// DOS name, so that no typed name matches one); a store of its own keeps none.
+inline constexpr std::string_view temporaryPrefix = ".varnoke=";
+
 // Normalises a typed name by the 8.3 rules, part by part; returns 0 and the
 // normalised name, or the error code the name raises (64, 68, 52).
 int normaliseFileName(std::string_view name, std::string& normalised);

@@ -23,8 +23,6 @@ struct SafeSaveState {
 };
 SafeSaveState safeSave;
 
-constexpr std::string_view temporaryPrefix = ".varnoke=";
-
 // The largest file written in place: its earlier content is held in memory.
 constexpr off_t maxInPlaceBytes = off_t{1} << 20;
 
