@@ -10,9 +10,11 @@
 #include "panels/text_store.h"
 #include "platform/errors/errors.h"
 #include "platform/sound/sound.h"
+#include "platform/text/ascii_text.h"
 #include "program/program_end.h"
 #include "sprite/edit_screen.h"
 #include "sprite/editor_state.h"
+#include "sprite/sprite_tools.h"
 #include "sprite/undo_history.h"
 
 namespace {
@@ -56,6 +58,12 @@ bool notRightEdge() { return editor.cursorX != lastCell; }
 bool notLeftEdge() { return editor.cursorX != 0; }
 bool notTopEdge() { return editor.cursorY != 0; }
 bool notBottomEdge() { return editor.cursorY != lastCell; }
+// A pass that finds a Shift key held has plotted or erased the cursor's cell before
+// it takes the key, and a letter typed then is a shifted one: the sprite tools act
+// only on a letter typed with neither Shift key held.
+bool noShiftKeyHeld() { return (currentShiftState() & (shiftBits::leftShift | shiftBits::rightShift)) == 0; }
+
+std::int16_t cursorCell() { return editor.spriteGrid.at(editor.cursorX, editor.cursorY); }
 
 struct Binding {
   const KeyCode& key;
@@ -65,7 +73,7 @@ struct Binding {
 
 // Searched in this order; the first row whose key matches is carried out, and only
 // when its condition holds.
-const std::array<Binding, 26> bindings{{
+const std::array<Binding, 36> bindings{{
     {keys::right, notRightEdge, [] { ++editor.cursorX; }},
     {keys::left, notLeftEdge, [] { --editor.cursorX; }},
     {keys::up, notTopEdge, [] { --editor.cursorY; }},
@@ -120,6 +128,16 @@ const std::array<Binding, 26> bindings{{
      }},
     {keys::ctrlZ, always, [] { undo(); }},
     {keys::ctrlY, always, [] { redo(); }},
+    {keys::letterF, noShiftKeyHeld, [] { fillRegion(editor.cursorX, editor.cursorY, editor.drawAttribute); }},
+    {keys::letterC, noShiftKeyHeld, [] { replaceAttribute(cursorCell(), editor.drawAttribute); }},
+    {keys::letterH, noShiftKeyHeld, mirrorGrid},
+    {keys::letterV, noShiftKeyHeld, flipGrid},
+    {keys::letterR, noShiftKeyHeld, rotateGridClockwise},
+    {keys::letterL, noShiftKeyHeld, rotateGridCounterClockwise},
+    {keys::letterW, noShiftKeyHeld, [] { shiftGrid(0, -1); }},
+    {keys::letterA, noShiftKeyHeld, [] { shiftGrid(-1, 0); }},
+    {keys::letterS, noShiftKeyHeld, [] { shiftGrid(0, 1); }},
+    {keys::letterD, noShiftKeyHeld, [] { shiftGrid(1, 0); }},
 }};
 
 }  // namespace
@@ -175,8 +193,10 @@ KeyCode waitForKey() {
 }
 
 // What a key writes into the grid is one undo step (or part of the step a held key
-// keeps open); a key that writes nothing makes none.
-void carryOutKey(const KeyCode& key) {
+// keeps open); a key that writes nothing makes none. A letter is looked up in lower
+// case, so that Caps Lock changes nothing.
+void carryOutKey(const KeyCode& pressed) {
+  const KeyCode key = pressed.size() == 1 ? lowerAscii(pressed) : pressed;
   for (const Binding& binding : bindings) {
     if (binding.key == key) {
       if (binding.actsWhen()) {

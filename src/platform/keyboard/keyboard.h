@@ -59,6 +59,17 @@ inline const KeyCode altUp = extendedKey(152);
 inline const KeyCode altLeft = extendedKey(155);
 inline const KeyCode altRight = extendedKey(157);
 inline const KeyCode altDown = extendedKey(160);
+// Letters as they come without Shift or Caps Lock (the sprite tools' keys).
+inline const KeyCode letterA = characterKey('a');
+inline const KeyCode letterC = characterKey('c');
+inline const KeyCode letterD = characterKey('d');
+inline const KeyCode letterF = characterKey('f');
+inline const KeyCode letterH = characterKey('h');
+inline const KeyCode letterL = characterKey('l');
+inline const KeyCode letterR = characterKey('r');
+inline const KeyCode letterS = characterKey('s');
+inline const KeyCode letterV = characterKey('v');
+inline const KeyCode letterW = characterKey('w');
 // Ctrl with a letter gives the control character 1..26.
 inline const KeyCode ctrlB = characterKey(2);
 inline const KeyCode ctrlC = characterKey(3);  // Break
