@@ -25,3 +25,8 @@ SCENARIOS = {
     "ctrl_c": scenario_ctrl_c,
     "undo": scenario_undo,
 }
+
+# The scenarios of their own files, which import the helpers above.
+from tool_scenarios import SCENARIOS as TOOL_SCENARIOS  # noqa: E402
+
+SCENARIOS.update(TOOL_SCENARIOS)
