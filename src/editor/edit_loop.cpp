@@ -24,6 +24,10 @@ constexpr int lastCell = gridSize - 1;
 // Installed once, like the host: not part of the state that resets put back.
 EditLoopWaitHook waitHook = nullptr;
 
+// Whether the wait that took the current key found a Shift key held, and so plotted
+// or erased the cursor's cell before taking it. Every wait sets it afresh.
+bool keyTakenWithShift = false;
+
 void plot() {
   editor.spriteGrid.at(editor.cursorX, editor.cursorY) = editor.drawAttribute;
   drawCell(editor.cursorX, editor.cursorY);
@@ -58,10 +62,11 @@ bool notRightEdge() { return editor.cursorX != lastCell; }
 bool notLeftEdge() { return editor.cursorX != 0; }
 bool notTopEdge() { return editor.cursorY != 0; }
 bool notBottomEdge() { return editor.cursorY != lastCell; }
-// A pass that finds a Shift key held has plotted or erased the cursor's cell before
-// it takes the key, and a letter typed then is a shifted one: the sprite tools act
-// only on a letter typed with neither Shift key held.
-bool noShiftKeyHeld() { return (currentShiftState() & (shiftBits::leftShift | shiftBits::rightShift)) == 0; }
+// A wait that finds a Shift key held plots or erases the cursor's cell before it
+// takes the key, and a letter typed then is a shifted one: the sprite tools act only
+// on a letter taken by a wait that found neither Shift key held, decided by the same
+// read of the shift byte as the plot.
+bool noShiftKeyHeld() { return !keyTakenWithShift; }
 
 std::int16_t cursorCell() { return editor.spriteGrid.at(editor.cursorX, editor.cursorY); }
 
@@ -158,6 +163,7 @@ void runEditPass() {
 // The close button asks the quit question here, and only here: these reads take it as Esc.
 KeyCode waitForKey() {
   KeyCode key;
+  keyTakenWithShift = false;
   while (key.empty()) {
     if (waitHook != nullptr && waitHook()) return key;
     const ShiftState s = readShiftState();
@@ -167,11 +173,13 @@ KeyCode waitForKey() {
     if (s & shiftBits::leftShift) {
       holdUndoStep(StepHold::shiftKey);
       plot();
+      keyTakenWithShift = true;
       return readKey(CloseRequest::asEscape);
     }
     if (s & shiftBits::rightShift) {
       holdUndoStep(StepHold::shiftKey);
       erase();
+      keyTakenWithShift = true;
       return readKey(CloseRequest::asEscape);
     }
     releaseUndoStep(StepHold::shiftKey);
