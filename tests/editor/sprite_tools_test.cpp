@@ -20,6 +20,7 @@
 #include "sprite/editor_state.h"
 #include "sprite/undo_history.h"
 #include "support/program_run.h"
+#include "support/screen_text.h"
 
 namespace {
 
@@ -62,20 +63,6 @@ using CellSet = std::set<std::pair<int, int>>;
 
 CellSet drawn;
 void recordDrawnCell(int x, int y) { drawn.emplace(x, y); }
-
-std::string positionText(Cursor c) {
-  std::string text(9, ' ');
-  const std::string x = "X=" + std::to_string(c.x + 1);
-  const std::string y = "Y=" + std::to_string(c.y + 1);
-  text.replace(0, x.size(), x);
-  text.replace(5, y.size(), y);
-  return text;
-}
-
-std::string numberText(int value) {
-  std::string text = " " + std::to_string(value) + " ";
-  return text + std::string(5 - text.size(), ' ');
-}
 
 // The cells in which two sprites differ.
 CellSet differences(const Sprite& a, const Sprite& b) {
@@ -159,9 +146,9 @@ class SpriteToolsTest : public ProgramRun {
     EXPECT_EQ(editor.cursorX, cursor.x) << when;
     EXPECT_EQ(editor.cursorY, cursor.y) << when;
     EXPECT_EQ(editor.drawAttribute, attribute) << when;
-    EXPECT_EQ(screenText(2, 30, 9, readoutInk), positionText(cursor)) << when;
-    EXPECT_EQ(screenText(4, 32, 5, readoutInk), numberText(sprite(cursor.x, cursor.y))) << when;
-    EXPECT_EQ(screenText(24, 28, 5, readoutInk), numberText(attribute)) << when;
+    EXPECT_EQ(screenText(2, 30, 9, readoutInk), positionReadoutText(cursor.x, cursor.y)) << when;
+    EXPECT_EQ(screenText(4, 32, 5, readoutInk), readoutNumberText(sprite(cursor.x, cursor.y))) << when;
+    EXPECT_EQ(screenText(24, 28, 5, readoutInk), readoutNumberText(attribute)) << when;
   }
 };
 

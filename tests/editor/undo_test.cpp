@@ -48,23 +48,6 @@ using CellSet = std::set<std::pair<int, int>>;
 CellSet drawn;
 void recordDrawnCell(int x, int y) { drawn.emplace(x, y); }
 
-// The position readout as row 2 shows it from column 30: "X=" and the column at
-// column 30, "Y=" and the row at column 35, 1-based, in nine columns.
-std::string positionText(Cursor c) {
-  std::string text(9, ' ');
-  const std::string x = "X=" + std::to_string(c.x + 1);
-  const std::string y = "Y=" + std::to_string(c.y + 1);
-  text.replace(0, x.size(), x);
-  text.replace(5, y.size(), y);
-  return text;
-}
-
-// A value's number text in the five columns of the cell readout.
-std::string cellText(int value) {
-  std::string text = " " + std::to_string(value) + " ";
-  return text + std::string(5 - text.size(), ' ');
-}
-
 // `key` pressed `times` while `held` stays down, from the poll before the first press
 // to the poll after the last one; then released.
 Script heldWith(ShiftState held, const KeyCode& key, int times) {
@@ -119,8 +102,8 @@ class UndoTest : public ProgramRun {
     EXPECT_EQ(wrongCells, 0) << when << ":" << wrong.str();
     EXPECT_EQ(editor.cursorX, cursor.x) << when;
     EXPECT_EQ(editor.cursorY, cursor.y) << when;
-    EXPECT_EQ(screenText(2, 30, 9, readoutInk), positionText(cursor)) << when;
-    EXPECT_EQ(screenText(4, 32, 5, readoutInk), cellText(grid.at(cursor.x, cursor.y))) << when;
+    EXPECT_EQ(screenText(2, 30, 9, readoutInk), positionReadoutText(cursor.x, cursor.y)) << when;
+    EXPECT_EQ(screenText(4, 32, 5, readoutInk), readoutNumberText(grid.at(cursor.x, cursor.y))) << when;
   }
 };
 

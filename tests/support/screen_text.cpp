@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/display/display.h"
 
@@ -72,4 +73,18 @@ int inkAttribute(int row, int column, int length) {
     }
   }
   return found;
+}
+
+std::string positionReadoutText(int x, int y) {
+  std::string text(9, ' ');
+  const std::string column = "X=" + std::to_string(x + 1);
+  const std::string row = "Y=" + std::to_string(y + 1);
+  text.replace(0, column.size(), column);
+  text.replace(5, row.size(), row);
+  return text;
+}
+
+std::string readoutNumberText(int value) {
+  std::string text = " " + std::to_string(value) + " ";
+  return text + std::string(5 - text.size(), ' ');
 }

@@ -22,3 +22,10 @@ std::string screenText(int row, int column, int length);
 // The one attribute that the glyph pixels of those cells have; -1 when they have
 // none, -2 when they differ.
 int inkAttribute(int row, int column, int length);
+
+// The edit screen's readouts as they read: the position readout's nine columns from
+// row 2, column 30 ("X=" and the column at column 30, "Y=" and the row at column
+// 35, both 1-based), and a value's number text in the five columns of the cell and
+// draw-attribute readouts.
+std::string positionReadoutText(int x, int y);
+std::string readoutNumberText(int value);
