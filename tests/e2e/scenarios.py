@@ -6,6 +6,7 @@ from scenarios_files import scenario_saving, scenario_loading, scenario_palette
 from scenarios_endings import (scenario_quit, scenario_no_display, scenario_bad_palette,
                                scenario_error_recovery, scenario_save_errors)
 from scenarios_window import scenario_window, scenario_focus, scenario_close, scenario_ctrl_c
+from scenarios_tools import scenario_tools
 
 
 SCENARIOS = {
@@ -24,9 +25,5 @@ SCENARIOS = {
     "close": scenario_close,
     "ctrl_c": scenario_ctrl_c,
     "undo": scenario_undo,
+    "tools": scenario_tools,
 }
-
-# The scenarios of their own files, which import the helpers above.
-from tool_scenarios import SCENARIOS as TOOL_SCENARIOS  # noqa: E402
-
-SCENARIOS.update(TOOL_SCENARIOS)

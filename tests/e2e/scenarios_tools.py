@@ -1,7 +1,7 @@
 # The sprite tools in the real window: one of each kind (mirror, rotate, shift with
 # wrap, fill with Caps Lock on) on a small asymmetric sprite, and the fill undone.
 
-from scenarios import ctrl_right, press, start_screen
+from scenario_support import ctrl_right, press, start_screen
 
 
 def scenario_tools(session):
@@ -51,7 +51,3 @@ def scenario_tools(session):
     tool("ctrl+z", {(0, 31): 3, (31, 31): 3, (31, 30): 4}, "the shifted L back")
     p.expect_still(screen.picture(), "the shifted L, settled")
 
-
-SCENARIOS = {
-    "tools": scenario_tools,
-}
