@@ -8,8 +8,9 @@ complete edit-screen frame presented, resident memory after start-up, CPU while 
 at the edit screen (10 s), CPU while left Shift is held and Right repeats (5 s), and
 the time from a key going down to the last present that the key causes (its whole
 answer on the screen), for a plain arrow, Right with left Shift held (drawing a
-line), Ctrl+Right, F6, F5, Ctrl+Z undoing that F5, and Ctrl+Z undoing one plotted
-cell. Keys go down through XTest from this process, so the time
+line), Ctrl+Right, F6, F5, Ctrl+Z undoing that F5, Ctrl+Z undoing one plotted
+cell, and each sprite tool's letter changing every cell (beside F5, which does too).
+Keys go down through XTest from this process, so the time
 just before each one is known exactly; the presents come from the records of
 bench/timed_varnoke (the program as it ships, with its SDL host's timings
 recorded), on the same monotonic clock.
@@ -54,6 +55,17 @@ KEY_HOLD_S = 0.005      # a key sent goes up again after this long
 HELD_KEY_HOLD_S = 0.025  # a repeating key: down for most of each repeat
 MODIFIER_LEAD_S = 0.02  # a modifier goes down this long before the key it modifies
 LAST_COLUMN = 31
+TOOL_KEYS = 20          # presses of each sprite tool's key
+# The sprite tools' figures by their keys: the fill and the colour replaced on a grid
+# of one attribute, the moves on a grid in which no cell equals the one it gets.
+FILL_TOOLS = (("fill", "f"), ("replace", "c"))
+MOVE_TOOLS = (("mirror", "h"), ("flip", "v"), ("rotate_cw", "r"), ("rotate_ccw", "l"),
+              ("shift_up", "w"), ("shift_left", "a"), ("shift_down", "s"), ("shift_right", "d"))
+TOOLS = FILL_TOOLS + MOVE_TOOLS
+# A 32 x 32 SPR file (width, height, the cells column by column) of attribute
+# x + 32 * (y mod 8): mirrored, flipped, turned or shifted by one, every cell changes.
+PATTERN_NAME = "p"
+PATTERN_SPR = bytes([32, 32]) + bytes((x + 32 * (y % 8)) % 256 for x in range(32) for y in range(32))
 
 
 # --- Processes and X ------------------------------------------------------------------
@@ -288,6 +300,28 @@ def single_keys(presses):
         presses.press(None, "space")
         time.sleep(SINGLE_KEY_GAP_S)
         with_ctrl("undo_cell", "z")
+    tool_keys(presses, with_ctrl)
+
+
+def tool_keys(presses, with_ctrl):
+    """Each sprite tool's key TOOL_KEYS times, each changing every cell: the fill
+    and the colour replaced after an F6 and an untimed Ctrl+Right, so that the whole
+    grid is one region of an attribute other than the draw attribute; then, on the
+    pattern loaded with F3, the moves in turn."""
+    for label, name in FILL_TOOLS:
+        presses.press(None, "F6")
+        time.sleep(SINGLE_KEY_GAP_S)
+        for _ in range(TOOL_KEYS):
+            with_ctrl(None, "Right")
+            presses.press(label, name)
+            time.sleep(SINGLE_KEY_GAP_S)
+    for name in ("F3", PATTERN_NAME, "Return"):
+        presses.press(None, name)
+        time.sleep(SINGLE_KEY_GAP_S)
+    for _ in range(TOOL_KEYS):
+        for label, name in MOVE_TOOLS:
+            presses.press(label, name)
+            time.sleep(SINGLE_KEY_GAP_S)
 
 
 def bare_records(output):
@@ -351,7 +385,8 @@ def run_program(command, window_name, env, xtest, measure_idle=True, measure_key
             figures[f"{label}_present_median_ms"] = statistics.median(v[3] for v in values)
             figures[f"{label}_count"] = len(values)
         for ratio, key, base in (("shift_to_arrow", "shift", "arrow"), ("undo_cell_to_arrow", "undo_cell", "arrow"),
-                                 ("undo_f5_to_f5", "undo_f5", "f5")):
+                                 ("undo_f5_to_f5", "undo_f5", "f5"),
+                                 *((f"{label}_to_f5", label, "f5") for label, _ in TOOLS)):
             if f"{key}_median_ms" in figures and f"{base}_median_ms" in figures:
                 figures[ratio] = figures[f"{key}_median_ms"] / figures[f"{base}_median_ms"]
     return figures
@@ -359,6 +394,8 @@ def run_program(command, window_name, env, xtest, measure_idle=True, measure_key
 
 def run_varnoke(binary, env, xtest):
     work = tempfile.mkdtemp(prefix="varnoke-bench-")
+    with open(os.path.join(work, PATTERN_NAME.upper() + ".SPR"), "wb") as f:
+        f.write(PATTERN_SPR)
     try:
         return run_program([binary], "^Varnoke$", env, xtest, log=os.path.join(work, "timings.log"))
     finally:
@@ -487,6 +524,9 @@ def main():
     row("Ctrl+Z, one cell: key down to last present done, median (ms)", "undo_cell_median_ms", "")
     row("Ctrl+Z, one cell: key down to last present done, worst (ms)", "undo_cell_worst_ms", "", of=worst)
     note("  / plain arrow's median in the same run", med(ours, "undo_cell_to_arrow"), "<= 1.5")
+    for label, name in TOOLS:
+        row(f"{name} ({label}): key down to last present done, median (ms)", f"{label}_median_ms", "")
+        note("  / F5's median in the same run", med(ours, f"{label}_to_f5"), "<= 1.5")
     row("process start to first complete frame presented (ms)", "first_frame_ms", "<= 100", 1)
     row("resident memory after start-up (MB)", "rss_mb", "<= 25", 1)
     row("  threads", "threads", "", 0, ratios=False)
@@ -508,7 +548,8 @@ def main():
     print()
     print("worst: of all rounds; presses answered, median per run (varnoke): " +
           ", ".join(f"{label} {med(ours, label + '_count'):.0f}" for label in ("arrow", "shift", "ctrl_right", "f6", "f5",
-                                                                             "undo_f5", "undo_cell")))
+                                                                             "undo_f5", "undo_cell",
+                                                                             *(t for t, _ in TOOLS))))
 
 
 if __name__ == "__main__":
