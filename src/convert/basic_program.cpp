@@ -41,7 +41,7 @@ void checkName(const std::string& name, char quote) {
 }
 
 Placed mergeSprite(const std::string& in) {
-  const SpriteInput input = spriteFrom(in, {defaultPalette(), std::nullopt, std::nullopt});
+  const SpriteInput input = spriteFrom(in, {coloursOf(defaultPalette()), std::nullopt, std::nullopt});
   if (input.format != SpriteFormat::merge) {
     const char* article = input.format == SpriteFormat::spr ? "an " : "a ";
     throw ConvertFailure{in, 0, article + std::string(spriteFormatName(input.format)) +
@@ -145,7 +145,7 @@ void writeBasicProgram(const std::vector<std::string>& ins, const std::string& o
                          "the " + std::to_string(sprites.size()) + " sprites do not fit side by side on the " +
                              sizeText(screenWidth, screenHeight) + " screen"};
   }
-  const Palette colours = paletteFrom(palette);
+  const Palette colours = sixBitPalette(paletteFrom(palette));
   // Text files from the editor's side end their lines in CR LF.
   std::string crlf;
   for (char c : programText(sprites, dialect, colours)) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);

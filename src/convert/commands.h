@@ -31,10 +31,13 @@ struct PngOptions {
   std::optional<int> transparent;  // the attribute marked transparent
 };
 
-// The palette of a palette file of any format (`format`, else the one its name
-// gives), or the VGA default without a file.
-Palette paletteFrom(const std::optional<std::string>& path, std::optional<PaletteFormat> format = std::nullopt);
-// The sprite of an input: a PNG, SPR or merge file.
+// The palette of a palette file of any format (`format`, else a PNG by its content
+// and the others by the name), in the levels the file gives, or the VGA default
+// without a file.
+ColourTable paletteFrom(const std::optional<std::string>& path, std::optional<PaletteFormat> format = std::nullopt);
+// The sprite of an input: a PNG, SPR or merge file. spr, merge, sheet and png
+// warn (through warn) when an indexed PNG's own palette shows an entry that its
+// pixels use in another colour than the palette in use.
 SpriteInput spriteFrom(const std::string& path, const ColourMatching& matching);
 
 // The editor's two sprite files.
@@ -56,13 +59,19 @@ struct SheetOptions {
   SpriteOptions sprite;  // its selection is not used
   int tileWidth = 0, tileHeight = 0;
   SpriteFile format = SpriteFile::spr;
+  bool force = false;  // replace files that are there, and cut more than 10,000 tiles
 };
 // The tiles' names: 8.3, as the editor stores and F3 types them. The IN's base name
 // in capitals (letters, digits, _ and - only), cut to leave room for the tile's
 // number, then the number from 1 in reading order, zero-padded to the digits of
 // `count`, so that the names sort in that order; then ".SPR" or ".BAS".
 std::string sheetTileName(const std::string& in, int number, int count, SpriteFile format);
-// Cuts the sheet; `written` is told each file once it is complete, so that a
-// failure part of the way can say which tiles were written.
+// Cuts the sheet into the directory, made when it is missing. A tile's name where
+// a file is already is refused before anything is written, unless `force`; so is a
+// sheet of more than 10,000 tiles. `planned` is told the count of files to write
+// before the first, and `written` each file once it is complete, so that a long
+// run can show its progress and a failure part of the way can say which tiles
+// were written.
 void cutSheet(const std::string& in, const std::string& directory, const SheetOptions& options,
-              const std::function<void(const std::string& path)>& written);
+              const std::function<void(const std::string& path)>& written,
+              const std::function<void(std::size_t count)>& planned = {});

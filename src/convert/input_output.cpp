@@ -8,10 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <optional>
+#include <utility>
 
 #include "convert/text_helpers.h"
 #include "platform/errors/errors.h"
@@ -41,6 +45,7 @@ struct InputOutputState {
   // Standard input's bytes once read: it is read once, and a run that asks for it
   // again (a palette given as - for each of several inputs) gets the same file.
   std::optional<std::vector<std::uint8_t>> standardInput;
+  std::function<void(const std::string&)> warningSink;
 };
 InputOutputState inputOutput;
 
@@ -101,8 +106,11 @@ std::string unreadableReason(const std::string& path, int code) {
   return codeText(code);
 }
 
-std::vector<std::uint8_t> readToEnd(int fd, const std::string& shown) {
+// The bytes up to the end; `expected`, the size a file gives, is made room for at
+// once, so that a large input takes its own size and no more.
+std::vector<std::uint8_t> readToEnd(int fd, const std::string& shown, std::size_t expected = 0) {
   std::vector<std::uint8_t> bytes;
+  bytes.reserve(expected);
   std::array<std::uint8_t, 1 << 16> block;
   for (;;) {
     const ssize_t got = ::read(fd, block.data(), block.size());
@@ -176,6 +184,14 @@ std::string failureText(const ConvertFailure& failure) {
   return text + ": " + failure.message;
 }
 
+void setWarningSink(std::function<void(const std::string& line)> sink) {
+  inputOutput.warningSink = std::move(sink);
+}
+
+void warn(const std::string& file, const std::string& message) {
+  if (inputOutput.warningSink) inputOutput.warningSink(failureText({file, 0, message}));
+}
+
 bool isStandardStream(std::string_view name) { return name == standardStream; }
 
 std::string shownName(const std::string& name, bool output) {
@@ -206,10 +222,12 @@ std::vector<std::uint8_t> readInput(const std::string& name) {
     throw ConvertFailure{name, 0, code == errorCodes::fileNotFound ? std::strerror(ENOENT) : unreadableReason(name, code)};
   }
   struct stat info {};
-  if (::fstat(file.fd, &info) == 0 && static_cast<std::uint64_t>(info.st_size) > largestInput) {
-    throw ConvertFailure{name, 0, std::string(tooLarge)};
+  std::size_t size = 0;
+  if (::fstat(file.fd, &info) == 0) {
+    if (static_cast<std::uint64_t>(info.st_size) > largestInput) throw ConvertFailure{name, 0, std::string(tooLarge)};
+    size = static_cast<std::size_t>(info.st_size);
   }
-  return readToEnd(file.fd, name);
+  return readToEnd(file.fd, name, size);
 }
 
 void writeOutput(const std::string& out, const std::function<void(const std::string& path)>& write) {
@@ -233,6 +251,9 @@ void writeOutput(const std::string& out, const std::function<void(const std::str
   } catch (const FileServiceFailure& failure) {
     abandonOpenFiles();
     throw ConvertFailure{out, 0, codeText(failure.code)};
+  } catch (const std::bad_alloc&) {
+    abandonOpenFiles();
+    throw;
   }
 }
 
@@ -249,3 +270,11 @@ void writeBytes(const std::string& out, std::string_view bytes) {
 }
 
 void dropWritesOnStopSignals() { endAtStopSignals(&removeScratchInUse); }
+
+void holdClosedStandardStreams() {
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    // The lowest free number is the one that is closed.
+    [[maybe_unused]] const int held = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+  }
+}

@@ -19,6 +19,13 @@ struct ConvertFailure {
 };
 std::string failureText(const ConvertFailure& failure);
 
+// What a run that succeeds still has to tell: one line each, given to the function
+// set here (the command line prints them on standard error; without one they go
+// nowhere).
+void setWarningSink(std::function<void(const std::string& line)> sink);
+// Gives the sink the warning about the file, as failureText shows a failure.
+void warn(const std::string& file, const std::string& message);
+
 // "-" as an input is standard input, as an output standard output.
 constexpr std::string_view standardStream = "-";
 bool isStandardStream(std::string_view name);
@@ -46,6 +53,13 @@ std::vector<std::uint8_t> readInput(const std::string& name);
 void writeOutput(const std::string& out, const std::function<void(const std::string& path)>& write);
 // Writes the bytes as the output, whole.
 void writeBytes(const std::string& out, std::string_view bytes);
+
+// Standard input, output and error, when the program was started with one of them
+// closed, are each given a descriptor that fails every read or write (/dev/null
+// opened the other way), so that no file the program opens takes its number and
+// gets what was meant for the stream; a write to a closed standard output then
+// fails, as it would have, and is reported.
+void holdClosedStandardStreams();
 
 // From now on SIGINT, SIGTERM and SIGHUP end the program as they end the editor: a
 // write in progress is dropped (its temporary file removed, the file it was to

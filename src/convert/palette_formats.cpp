@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "convert/png_codec.h"
 #include "convert/text_helpers.h"
 #include "platform/files/number_input.h"
 #include "platform/text/ascii_text.h"
@@ -18,30 +19,45 @@ constexpr int entries = 256;
 constexpr std::size_t dacBytes = 3 * entries;
 constexpr std::uint8_t highestLevel = 63;
 
-constexpr std::array<PaletteFormatName, 6> formatNames{{
+constexpr std::array<PaletteFormatName, 7> formatNames{{
     {PaletteFormat::editor, "palette", ""},
     {PaletteFormat::gimp, "gpl", ".gpl"},
     {PaletteFormat::jasc, "pal", ".pal"},
     {PaletteFormat::hex, "hex", ".hex"},
     {PaletteFormat::dac, "vga", ".vga"},
     {PaletteFormat::dac, "dac", ".dac"},
+    {PaletteFormat::png, "png", ".png"},
 }};
 
 // The lines of a text file (LF or CR LF ends), numbered from 1, each without the
-// carriage returns and blanks at its end.
-std::vector<std::string_view> linesOf(std::span<const std::uint8_t> bytes) {
-  std::string_view text = textOf(bytes);
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
+// carriage returns and blanks at its end; taken one at a time, so that a file of
+// millions of empty lines costs no more than the file.
+class TextLines {
+ public:
+  explicit TextLines(std::span<const std::uint8_t> bytes) : text_(textOf(bytes)) {}
+  // The next line, false after the last one.
+  bool next(std::string_view& line) {
+    if (done_) return false;
+    const std::size_t end = text_.find('\n');
+    line = text_.substr(0, end);
     while (!line.empty() && (isBlank(line.back()) || line.back() == '\r')) line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
+    ++number_;
+    if (end == std::string_view::npos) {
+      done_ = true;
+    } else {
+      text_.remove_prefix(end + 1);
+      done_ = text_.empty();
+    }
+    return true;
   }
-  return lines;
-}
+  // The number of the line last taken, 0 before the first.
+  int number() const { return number_; }
+
+ private:
+  std::string_view text_;
+  int number_ = 0;
+  bool done_ = text_.empty();
+};
 
 // The whole numbers of a line, separated by blanks; false when something else is there.
 bool numbersOf(std::string_view text, std::vector<long>& numbers, std::size_t wanted, std::string_view& rest) {
@@ -58,13 +74,12 @@ bool numbersOf(std::string_view text, std::vector<long>& numbers, std::size_t wa
   return true;
 }
 
-PaletteEntry entryOfEightBit(long red, long green, long blue) {
-  return {sixBitLevel(static_cast<std::uint8_t>(red)), sixBitLevel(static_cast<std::uint8_t>(green)),
-          sixBitLevel(static_cast<std::uint8_t>(blue))};
+Colour colourOf(long red, long green, long blue) {
+  return {static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green), static_cast<std::uint8_t>(blue)};
 }
 
 // One "red green blue" line of 8-bit levels, as GIMP and JASC-PAL write them.
-PaletteEntry rgbLine(std::string_view line, int number, bool nameAllowed) {
+Colour rgbLine(std::string_view line, int number, bool nameAllowed) {
   std::vector<long> rgb;
   std::string_view rest;
   if (!numbersOf(line, rgb, 3, rest) || (!nameAllowed && !rest.empty())) {
@@ -75,46 +90,54 @@ PaletteEntry rgbLine(std::string_view line, int number, bool nameAllowed) {
       throw FormatError{number, "the level " + std::to_string(level) + " lies outside 0 to 255"};
     }
   }
-  return entryOfEightBit(rgb[0], rgb[1], rgb[2]);
+  return colourOf(rgb[0], rgb[1], rgb[2]);
 }
 
-void placeEntry(Palette& colours, int& next, const PaletteEntry& entry, int line) {
+void placeEntry(ColourTable& colours, int& next, const Colour& entry, int line) {
   if (next >= entries) throw FormatError{line, "more than 256 colours"};
   colours[static_cast<std::size_t>(next++)] = entry;
 }
 
-Palette readGimp(std::span<const std::uint8_t> bytes) {
-  const std::vector<std::string_view> lines = linesOf(bytes);
-  if (lines.empty() || trimmed(lines[0]) != "GIMP Palette") {
-    throw FormatError{1, "a GIMP palette starts with the line \"GIMP Palette\""};
+// The first line of a text palette, which names its format.
+void checkFirstLine(TextLines& lines, std::string_view wanted, std::string_view format) {
+  std::string_view line;
+  if (!lines.next(line) || trimmed(line) != wanted) {
+    throw FormatError{1, "a " + std::string(format) + " palette starts with the line \"" + std::string(wanted) + "\""};
   }
-  Palette colours = defaultPalette();
+}
+
+ColourTable readGimp(std::span<const std::uint8_t> bytes) {
+  TextLines lines(bytes);
+  checkFirstLine(lines, "GIMP Palette", "GIMP");
+  ColourTable colours = coloursOf(defaultPalette());
   int next = 0;
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    const std::string_view line = trimmed(lines[i]);
-    const int number = static_cast<int>(i + 1);
+  std::string_view text;
+  while (lines.next(text)) {
+    const std::string_view line = trimmed(text);
     if (line.empty() || line.front() == '#' || line.starts_with("Name:") || line.starts_with("Columns:")) continue;
-    placeEntry(colours, next, rgbLine(line, number, true), number);
+    placeEntry(colours, next, rgbLine(line, lines.number(), true), lines.number());
   }
   return colours;
 }
 
-Palette readJasc(std::span<const std::uint8_t> bytes) {
-  const std::vector<std::string_view> lines = linesOf(bytes);
-  if (lines.empty() || trimmed(lines[0]) != "JASC-PAL") {
-    throw FormatError{1, "a JASC-PAL palette starts with the line \"JASC-PAL\""};
+ColourTable readJasc(std::span<const std::uint8_t> bytes) {
+  TextLines lines(bytes);
+  checkFirstLine(lines, "JASC-PAL", "JASC-PAL");
+  std::string_view version, countLine;
+  if (!lines.next(version) || !lines.next(countLine)) {
+    throw FormatError{lines.number(), "the version and count lines are missing"};
   }
-  if (lines.size() < 3) throw FormatError{static_cast<int>(lines.size()), "the version and count lines are missing"};
   std::vector<long> count;
   std::string_view rest;
-  if (!numbersOf(lines[2], count, 1, rest) || !rest.empty() || count[0] < 1 || count[0] > entries) {
+  if (!numbersOf(countLine, count, 1, rest) || !rest.empty() || count[0] < 1 || count[0] > entries) {
     throw FormatError{3, "the colour count must be a number from 1 to 256"};
   }
-  Palette colours = defaultPalette();
+  ColourTable colours = coloursOf(defaultPalette());
   int next = 0;
-  for (std::size_t i = 3; i < lines.size(); ++i) {
-    const std::string_view line = trimmed(lines[i]);
-    const int number = static_cast<int>(i + 1);
+  std::string_view text;
+  while (lines.next(text)) {
+    const std::string_view line = trimmed(text);
+    const int number = lines.number();
     if (line.empty()) continue;
     if (next == count[0]) throw FormatError{number, "more colours than the count " + std::to_string(count[0])};
     placeEntry(colours, next, rgbLine(line, number, false), number);
@@ -135,13 +158,14 @@ int hexDigit(char c) {
 
 // RRGGBB, or AARRGGBB as Paint.NET writes it (the alpha is dropped); an optional #;
 // ; starts a comment.
-Palette readHex(std::span<const std::uint8_t> bytes) {
-  const std::vector<std::string_view> lines = linesOf(bytes);
-  Palette colours = defaultPalette();
+ColourTable readHex(std::span<const std::uint8_t> bytes) {
+  TextLines lines(bytes);
+  ColourTable colours = coloursOf(defaultPalette());
   int next = 0;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::string_view line = trimmed(lines[i]);
-    const int number = static_cast<int>(i + 1);
+  std::string_view text;
+  while (lines.next(text)) {
+    std::string_view line = trimmed(text);
+    const int number = lines.number();
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '#') line.remove_prefix(1);
     const bool digitsOnly = std::all_of(line.begin(), line.end(), [](char c) { return hexDigit(c) >= 0; });
@@ -150,12 +174,12 @@ Palette readHex(std::span<const std::uint8_t> bytes) {
     }
     if (line.size() == 8) line.remove_prefix(2);
     const auto level = [&](std::size_t at) { return hexDigit(line[at]) * 16 + hexDigit(line[at + 1]); };
-    placeEntry(colours, next, entryOfEightBit(level(0), level(2), level(4)), number);
+    placeEntry(colours, next, colourOf(level(0), level(2), level(4)), number);
   }
   return colours;
 }
 
-Palette readDac(std::span<const std::uint8_t> bytes) {
+ColourTable readDac(std::span<const std::uint8_t> bytes) {
   if (bytes.size() != dacBytes) {
     throw FormatError{0, "a VGA DAC dump is 768 bytes; this is " + std::to_string(bytes.size())};
   }
@@ -167,6 +191,22 @@ Palette readDac(std::span<const std::uint8_t> bytes) {
     }
   }
   for (std::size_t e = 0; e < colours.size(); ++e) colours[e] = {bytes[3 * e], bytes[3 * e + 1], bytes[3 * e + 2]};
+  return coloursOf(colours);
+}
+
+// An indexed PNG's palette (PLTE): its entries' 8-bit levels; entries past its
+// last keep the VGA default. A PNG of any other colour type has none.
+ColourTable readPngPalette(std::span<const std::uint8_t> bytes) {
+  const PngPicture picture = readPng(bytes);
+  if (!picture.indexed) {
+    throw FormatError{0, "a PNG of colour type " + std::to_string(picture.colourType) +
+                             " has no palette: only an indexed PNG (colour type 3) has one"};
+  }
+  ColourTable colours = coloursOf(defaultPalette());
+  for (std::size_t a = 0; a < picture.colourMap.size() && a < colours.size(); ++a) {
+    const Rgba& entry = picture.colourMap[a];
+    colours[a] = {entry[0], entry[1], entry[2]};
+  }
   return colours;
 }
 
@@ -185,6 +225,9 @@ class PaletteBytes final : public ByteSource {
     if (byte == '\n' || (byte == '\r' && peek() != '\n')) ++line_;
   }
   int line() const { return line_; }
+  // The bytes taken since `from` (an offset that at() gave), as text.
+  std::size_t at() const { return at_; }
+  std::string_view takenSince(std::size_t from) const { return textOf(bytes_.subspan(from, at_ - from)); }
 
  private:
   std::span<const std::uint8_t> bytes_;
@@ -194,18 +237,22 @@ class PaletteBytes final : public ByteSource {
 
 std::int32_t paletteNumber(PaletteBytes& source, int bits) {
   const int line = source.line();
+  const std::size_t from = source.at();
   std::string item;
   if (readNumberItem(source, item) != 0) throw FormatError{line, "the file ends inside a pair (Input past end of file)"};
   std::int32_t value = 0;
   if (convertNumberItem(item, bits, value) != 0) {
-    throw FormatError{line, "the number \"" + std::string(trimmed(item)) + "\" does not fit (Overflow)"};
+    // The number as the file holds it, without the separator after it.
+    std::string_view text = source.takenSince(from);
+    text = text.substr(0, text.find_first_of(",\r"));
+    throw FormatError{line, "the number " + quotedExcerpt(trimmed(text)) + " does not fit (Overflow)"};
   }
   return value;
 }
 
 // As the editor reads it at start: pairs of a 16-bit attribute (its low 8 bits
 // name the entry) and a 32-bit colour, -1 leaving the entry as it is.
-Palette readEditorPalette(std::span<const std::uint8_t> bytes) {
+ColourTable readEditorPalette(std::span<const std::uint8_t> bytes) {
   Palette colours = defaultPalette();
   PaletteBytes source(bytes);
   while (source.peek() >= 0) {
@@ -220,12 +267,12 @@ Palette readEditorPalette(std::span<const std::uint8_t> bytes) {
     }
     colours[static_cast<std::size_t>(attribute & 0xff)] = entry;
   }
-  return colours;
+  return coloursOf(colours);
 }
 
-std::string rgbText(const PaletteEntry& e, const char* format) {
+std::string rgbText(const Colour& c, const char* format) {
   char line[32];
-  std::snprintf(line, sizeof line, format, eightBitLevel(e.red), eightBitLevel(e.green), eightBitLevel(e.blue));
+  std::snprintf(line, sizeof line, format, c.red, c.green, c.blue);
   return line;
 }
 
@@ -263,23 +310,56 @@ std::vector<std::size_t> changedEntries(const Palette& colours) {
 
 std::uint8_t sixBitLevel(std::uint8_t level) { return static_cast<std::uint8_t>((level * 63u + 127) / 255); }
 
-Palette readPalette(std::span<const std::uint8_t> bytes, PaletteFormat format) {
+ColourTable coloursOf(const Palette& palette) {
+  ColourTable colours{};
+  for (std::size_t a = 0; a < colours.size(); ++a) {
+    const PaletteEntry& e = palette[a];
+    colours[a] = {eightBitLevel(e.red), eightBitLevel(e.green), eightBitLevel(e.blue)};
+  }
+  return colours;
+}
+
+PaletteEntry sixBitEntry(const Colour& colour) {
+  return {sixBitLevel(colour.red), sixBitLevel(colour.green), sixBitLevel(colour.blue)};
+}
+
+Palette sixBitPalette(const ColourTable& colours) {
+  Palette palette{};
+  for (std::size_t a = 0; a < colours.size(); ++a) palette[a] = sixBitEntry(colours[a]);
+  return palette;
+}
+
+std::optional<std::size_t> firstRoundedEntry(const ColourTable& colours) {
+  const ColourTable rounded = coloursOf(sixBitPalette(colours));
+  for (std::size_t a = 0; a < colours.size(); ++a) {
+    if (colours[a] != rounded[a]) return a;
+  }
+  return std::nullopt;
+}
+
+std::string levelsText(const Colour& colour) {
+  return std::to_string(colour.red) + "," + std::to_string(colour.green) + "," + std::to_string(colour.blue);
+}
+
+ColourTable readPalette(std::span<const std::uint8_t> bytes, PaletteFormat format) {
   switch (format) {
     case PaletteFormat::editor: return readEditorPalette(bytes);
     case PaletteFormat::gimp: return readGimp(bytes);
     case PaletteFormat::jasc: return readJasc(bytes);
     case PaletteFormat::hex: return readHex(bytes);
     case PaletteFormat::dac: return readDac(bytes);
+    case PaletteFormat::png: return readPngPalette(bytes);
   }
-  return defaultPalette();
+  return coloursOf(defaultPalette());
 }
 
-std::string paletteText(const Palette& colours, PaletteFormat format) {
+std::string paletteText(const ColourTable& colours, PaletteFormat format) {
+  const Palette sixBit = sixBitPalette(colours);
   std::string text;
   switch (format) {
     case PaletteFormat::editor:
-      for (std::size_t a : changedEntries(colours)) {
-        text += std::to_string(a) + " " + std::to_string(encodeColour(colours[a])) + "\r\n";
+      for (std::size_t a : changedEntries(sixBit)) {
+        text += std::to_string(a) + " " + std::to_string(encodeColour(sixBit[a])) + "\r\n";
       }
       break;
     case PaletteFormat::gimp:
@@ -290,17 +370,19 @@ std::string paletteText(const Palette& colours, PaletteFormat format) {
       break;
     case PaletteFormat::jasc:
       text = "JASC-PAL\r\n0100\r\n256\r\n";
-      for (const PaletteEntry& e : colours) text += rgbText(e, "%u %u %u") + "\r\n";
+      for (const Colour& c : colours) text += rgbText(c, "%u %u %u") + "\r\n";
       break;
     case PaletteFormat::hex:
-      for (const PaletteEntry& e : colours) text += rgbText(e, "%02x%02x%02x") + "\n";
+      for (const Colour& c : colours) text += rgbText(c, "%02x%02x%02x") + "\n";
       break;
     case PaletteFormat::dac:
-      for (const PaletteEntry& e : colours) {
-        text += static_cast<char>(e.red & highestLevel);
-        text += static_cast<char>(e.green & highestLevel);
-        text += static_cast<char>(e.blue & highestLevel);
+      for (const PaletteEntry& e : sixBit) {
+        text += static_cast<char>(e.red);
+        text += static_cast<char>(e.green);
+        text += static_cast<char>(e.blue);
       }
+      break;
+    case PaletteFormat::png:  // read only: no palette is written as a PNG
       break;
   }
   return text;

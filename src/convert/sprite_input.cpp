@@ -72,8 +72,8 @@ SpriteInput spriteOfPng(std::span<const std::uint8_t> bytes, const ColourMatchin
   } else {
     std::array<Rgba, 256> entries{};
     for (std::size_t a = 0; a < entries.size(); ++a) {
-      const PaletteEntry& e = matching.colours[a];
-      entries[a] = {eightBitLevel(e.red), eightBitLevel(e.green), eightBitLevel(e.blue), 255};
+      const Colour& c = matching.colours[a];
+      entries[a] = {c.red, c.green, c.blue, 255};
     }
     // Each colour is matched once: a picture holds few of them.
     std::unordered_map<std::uint32_t, Match> matched;

@@ -18,12 +18,14 @@ enum class SpriteFormat { png, spr, merge };
 std::string_view spriteFormatName(SpriteFormat format);
 
 // How the colours of a grey, RGB or RGBA PNG become attributes: the entry of
-// `colours` with exactly the pixel's colour (the lowest such attribute), else the
-// nearest. A pixel is opaque at alpha 255 and transparent at alpha 0, or, with an
+// `colours` with exactly the pixel's colour, else the nearest, both in the palette
+// file's own 8-bit levels (before any rounding to the VGA's 6 bits), so that a
+// picture drawn in a palette's colours matches it; where several entries are
+// equal, the lowest attribute. A pixel is opaque at alpha 255 and transparent at alpha 0, or, with an
 // alpha threshold, opaque from the threshold up and transparent below it. Given
 // `transparent`, every pixel that is not opaque becomes that attribute.
 struct ColourMatching {
-  Palette colours;
+  ColourTable colours;
   std::optional<int> transparent;
   std::optional<int> alphaThreshold;
 };

@@ -46,18 +46,6 @@ std::string_view statementOf(std::string_view line) {
   return line;
 }
 
-// Shown in a message: the text as it is, cut to a readable length.
-std::string quoted(std::string_view text) {
-  constexpr std::size_t longest = 40;
-  std::string shown;
-  for (char c : text.substr(0, longest)) {
-    const auto byte = static_cast<unsigned char>(c);
-    shown += byte < 32 || byte >= 127 ? '?' : c;
-  }
-  if (text.size() > longest) shown += "...";
-  return "\"" + shown + "\"";
-}
-
 // One DATA item: a decimal integer with an optional sign and an optional & (the
 // LONG suffix), that fits a signed 32-bit word.
 std::int32_t numberOf(std::string_view item, int line) {
@@ -68,9 +56,9 @@ std::int32_t numberOf(std::string_view item, int line) {
     digits.remove_prefix(1);
   }
   if (digits.ends_with('&')) digits.remove_suffix(1);
-  if (digits.empty()) throw FormatError{line, "DATA value " + quoted(item) + " is not a number"};
+  if (digits.empty()) throw FormatError{line, "DATA value " + quotedExcerpt(item) + " is not a number"};
   for (char c : digits) {
-    if (!isDigit(c)) throw FormatError{line, "DATA value " + quoted(item) + " is not a whole number"};
+    if (!isDigit(c)) throw FormatError{line, "DATA value " + quotedExcerpt(item) + " is not a whole number"};
   }
   while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
   std::int64_t magnitude = 0;
@@ -79,7 +67,7 @@ std::int32_t numberOf(std::string_view item, int line) {
   const std::int64_t value = negative ? -magnitude : magnitude;
   if (tooLong || value < std::numeric_limits<std::int32_t>::min() ||
       value > std::numeric_limits<std::int32_t>::max()) {
-    throw FormatError{line, "DATA value " + quoted(item) +
+    throw FormatError{line, "DATA value " + quotedExcerpt(item) +
                                 " does not fit a 32-bit word (-2147483648 to 2147483647)"};
   }
   return static_cast<std::int32_t>(value);
@@ -121,7 +109,7 @@ std::vector<Value> dataValues(std::string_view text) {
     const std::string_view statement = statementOf(line);
     if (statement.empty() || isComment(statement)) return;
     if (!startsWithKeyword(statement, "DATA")) {
-      throw FormatError{number, "neither a DATA statement nor a comment: " + quoted(statement)};
+      throw FormatError{number, "neither a DATA statement nor a comment: " + quotedExcerpt(statement)};
     }
     readDataItems(statement.substr(4), number, values);
   });

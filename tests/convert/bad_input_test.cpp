@@ -2,7 +2,6 @@
 // of a text file, and what is wrong. A refused or failed output leaves the disk as
 // it was.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstring>
 #include <span>
@@ -16,21 +15,6 @@
 namespace {
 
 class BadInputTest : public ConvertTest {};
-
-// An RGB PNG of `width` x 1 pixels, each of the colour given.
-std::string rgbPng(const std::vector<Rgba>& pixels) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(pixels.size());
-  image.height = 1;
-  image.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t size = 1 << 16;
-  std::string png(size, '\0');
-  png_image_write_to_memory(&image, png.data(), &size, 0, pixels.data(), 0, nullptr);
-  png.resize(size);
-  return png;
-}
 
 TEST_F(BadInputTest, EachBadInputHasItsMessage) {
   struct BadCase {
@@ -122,6 +106,10 @@ TEST_F(BadInputTest, EachBadInputHasItsMessage) {
        "the count says 3 colours, 2 follow"},
       {"a hex colour of five digits", "ff0000\n00ff0\n", hex, 2, "expected a colour as six hexadecimal digits, RRGGBB"},
       {"a DAC dump of the wrong size", std::string(767, '\0'), dac, 0, "a VGA DAC dump is 768 bytes; this is 767"},
+      {"a PALETTE number of 40 MB, quoted in part", "4 " + std::string(40 << 20, '7') + "\r\n", palette, 1,
+       "the number \"7777777777777777777777777777777777777777...\" does not fit (Overflow)"},
+      {"an RGBA PNG as a palette", rgbPng({{0, 0, 0, 255}}), palette, 0,
+       "a PNG of colour type 6 has no palette: only an indexed PNG (colour type 3) has one"},
       {"a DAC dump of 8-bit levels", std::string(3, '\0') + std::string(1, '\x80') + std::string(764, '\0'), dac, 0,
        "the byte at offset 3 is 128, above the 6-bit level 63"},
   };

@@ -5,26 +5,15 @@
 
 #include <sstream>
 
+#include "convert/png_codec.h"
 #include "convert_fixture.h"
 #include "varnoke-convert/convert_command_line.h"
 
 namespace {
 
-struct Answer {
-  int status = -1;
-  std::string out, err;
-};
-
 class CommandLineTest : public ConvertTest {
  protected:
-  Answer run(const std::vector<std::string>& arguments) const {
-    std::ostringstream out, err;
-    Answer r;
-    r.status = runConverter(arguments, out, err);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-  }
+  static Answer run(const std::vector<std::string>& arguments) { return runCommand(arguments); }
 };
 
 const std::string twoByTwo = std::string("\x02\x02\x01\x03\x02\x04", 6);
@@ -169,3 +158,53 @@ TEST_F(CommandLineTest, HelpSaysTheSelectionCountsCellsFromZeroWithAnExample) {
 }
 
 }  // namespace
+
+TEST_F(CommandLineTest, MessagesNameWhatWasGivenAndSuggestOnlyWhatWasNot) {
+  write("big.png", pngOfSprite(SpriteCells(64, 64), defaultPalette(), 1, std::nullopt));
+  struct Said {
+    std::vector<std::string> arguments;
+    int status;
+    std::string err;
+  };
+  const std::vector<Said> cases = {
+      {{"frob", "a", "b"}, badCommandLineStatus,
+       "\"frob\" is not a subcommand; they are png, spr, merge, sheet, palette, basic, info (--help for help)"},
+      {{"spr", path("big.png"), path("out.spr"), "--selection", "0,0,33,1"}, convertFailedStatus,
+       path("big.png") + ": the selection of 33 x 1 is larger than the editor's 32 x 32"},
+      {{"spr", path("big.png"), path("out.spr")}, convertFailedStatus,
+       path("big.png") + ": the sprite of 64 x 64 is larger than the editor's 32 x 32 (--selection takes a part)"},
+      {{"png", path("big.png"), path("out.png"), "--scale", std::string(100000, '9')}, badCommandLineStatus,
+       "--scale \"9999999999999999999999999999999999999999...\" is not a whole number from 1 to 64 (--help for "
+       "help)"},
+  };
+  for (const Said& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    const Answer r = run(c.arguments);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, "varnoke-convert: " + c.err + "\n");
+  }
+  // basic writes one program from its inputs: its help says nothing of a directory.
+  const Answer basic = run({"basic", "--help"});
+  EXPECT_EQ(basic.status, 0);
+  EXPECT_EQ(basic.out.find("directory"), std::string::npos) << basic.out;
+  EXPECT_NE(basic.out.find("Exit status"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, ControlCharactersInPrintedNamesAreShownEscaped) {
+  // A name that would retitle the terminal, one that would clear it, and one of a
+  // C1 control and bytes that are no UTF-8; an accented letter stays as it is.
+  const std::string retitle = "x\x1b]0;owned\x07.spr", clear = "\x1b[2J\xc3\xa9", c1 = "a\xc2\x9b" "b\xff";
+  write(retitle, twoByTwo);
+  const Answer info = run({"info", path(retitle)});
+  EXPECT_EQ(info.status, 0);
+  EXPECT_EQ(info.out.substr(0, info.out.find('\n')), path("x\\x1b]0;owned\\x07.spr") + ": SPR file, 2 x 2 cells");
+  for (const auto& [name, shown] :
+       std::vector<std::pair<std::string, std::string>>{{clear, "\\x1b[2J\xc3\xa9"}, {c1, "a\\u009bb\\xff"}}) {
+    const Answer r = run({"spr", path(name), path("out.spr")});
+    EXPECT_EQ(r.status, convertFailedStatus);
+    EXPECT_EQ(r.err, "varnoke-convert: " + path(shown) + ": No such file or directory\n");
+  }
+  // An option's text from the command line too.
+  const Answer tile = run({"sheet", path(retitle), path("tiles"), "--tile", "\x1b[2J"});
+  EXPECT_EQ(tile.err, "varnoke-convert: --tile \"?[2J\" is not WxH, such as 16x16 (--help for help)\n");
+}

@@ -1,6 +1,11 @@
 // The converter's test fixture.
 #include "convert_fixture.h"
 
+#include <png.h>
+
+#include <cstring>
+#include <sstream>
+
 std::string failureOf(const std::function<void()>& command) {
   try {
     command();
@@ -16,4 +21,48 @@ std::string sprBytes(const SpriteCells& sprite) {
     for (int y = 0; y < sprite.height; ++y) bytes += static_cast<char>(sprite.at(x, y));
   }
   return bytes;
+}
+
+Answer runCommand(const std::vector<std::string>& arguments, const Terminals& terminals) {
+  std::ostringstream out, err;
+  Answer r;
+  r.status = runConverter(arguments, out, err, terminals);
+  r.out = out.str();
+  r.err = err.str();
+  return r;
+}
+
+namespace {
+
+std::string pngWritten(png_image& image, const void* pixels, const void* colourMap) {
+  png_alloc_size_t size = 1 << 16;
+  std::string png(size, '\0');
+  EXPECT_NE(png_image_write_to_memory(&image, png.data(), &size, 0, pixels, 0, colourMap), 0) << image.message;
+  png.resize(size);
+  return png;
+}
+
+}  // namespace
+
+std::string rgbPng(const std::vector<Rgba>& pixels) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(pixels.size());
+  image.height = 1;
+  image.format = PNG_FORMAT_RGBA;
+  return pngWritten(image, pixels.data(), nullptr);
+}
+
+std::string indexedPngWith(const std::vector<std::uint8_t>& indices, const std::vector<Colour>& colours) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(indices.size());
+  image.height = 1;
+  image.format = PNG_FORMAT_RGB_COLORMAP;
+  image.colormap_entries = static_cast<png_uint_32>(colours.size());
+  std::vector<std::uint8_t> map;
+  for (const Colour& c : colours) map.insert(map.end(), {c.red, c.green, c.blue});
+  return pngWritten(image, indices.data(), map.data());
 }

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "convert/commands.h"
+#include "convert/png_codec.h"
 #include "files/sprite_cells.h"
+#include "varnoke-convert/convert_command_line.h"
 #include "support/headless_test.h"
 #include "support/scratch_folder.h"
 
@@ -31,6 +33,20 @@ class ConvertTest : public HeadlessTest {
 // after its name.
 std::string failureOf(const std::function<void()>& command);
 
+// A PNG of pixels.size() x 1 pixels, each of the colour given: RGBA (colour type 6).
+std::string rgbPng(const std::vector<Rgba>& pixels);
+// An indexed PNG (colour type 3) of indices.size() x 1 pixels whose palette (PLTE)
+// is `colours`, as a paint program writes its own: the levels as given.
+std::string indexedPngWith(const std::vector<std::uint8_t>& indices, const std::vector<Colour>& colours);
+
 // The bytes of an SPR file of the cells, from the format: width, height, then the
 // cells column by column.
 std::string sprBytes(const SpriteCells& sprite);
+
+// What the program's command line gives for its arguments: the status and what it
+// wrote on standard output and standard error.
+struct Answer {
+  int status = -1;
+  std::string out, err;
+};
+Answer runCommand(const std::vector<std::string>& arguments, const Terminals& terminals = {});

@@ -7,7 +7,7 @@
 
 #include "convert/png_codec.h"
 #include "convert_fixture.h"
-#include "varnoke-convert/convert_command_line.h"
+#include "platform/files/files.h"
 
 namespace {
 
@@ -96,19 +96,113 @@ TEST_F(SheetTest, ASheetThatIsNoWholeNumberOfTilesIsRefusedNamingBoth) {
   EXPECT_EQ(failureOf([&] { cutSheet(path("frogs.png"), path("tiles"), options, none); }),
             path("frogs.png") + ": the sheet of 12 x 6 does not divide into tiles of 5 x 3");
   options.tileWidth = 4;
-  EXPECT_EQ(failureOf([&] { cutSheet(path("frogs.png"), path("none"), options, none); }),
-            path("none") + ": not a directory: the tiles go into a directory that is there");
+  write("file", "a file");
+  EXPECT_EQ(failureOf([&] { cutSheet(path("frogs.png"), path("file"), options, none); }),
+            path("file") + ": not a directory: the tiles go into a directory");
   EXPECT_TRUE(std::filesystem::is_empty(directory_ / "tiles"));
+}
+
+TEST_F(SheetTest, TheFolderIsMadeWhenItIsMissing) {
+  write("frogs.png", pngOfSprite(distinctCells(), defaultPalette(), 1, std::nullopt));
+  const Answer r = runCommand({"sheet", path("frogs.png"), path("new/tiles"), "--tile", "4x3"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(folder_.names("new/tiles"), (std::vector<std::string>{"FROGS1.SPR", "FROGS2.SPR", "FROGS3.SPR",
+                                                                  "FROGS4.SPR", "FROGS5.SPR", "FROGS6.SPR"}));
+}
+
+// Two sheets whose names both shorten to FROGSHE: the second would replace the
+// first one's tiles, which it did not write.
+TEST_F(SheetTest, ATileNameWhereAFileIsAlreadyIsRefusedUnlessForced) {
+  SpriteCells other = distinctCells();
+  for (std::uint8_t& cell : other.cells) cell = static_cast<std::uint8_t>(cell + 100);
+  write("frogsheet1.png", pngOfSprite(distinctCells(), defaultPalette(), 1, std::nullopt));
+  write("frogsheet2.png", pngOfSprite(other, defaultPalette(), 1, std::nullopt));
+  ASSERT_EQ(runCommand({"sheet", path("frogsheet1.png"), path("tiles"), "--tile", "4x3"}).status, 0);
+  std::vector<std::string> first;
+  for (int n = 1; n <= 6; ++n) first.push_back(read("tiles/FROGSHE" + std::to_string(n) + ".SPR"));
+  struct Clash {
+    std::vector<std::string> arguments;
+    int status;
+    std::string err;
+    bool replaced;
+  };
+  const std::vector<Clash> clashes = {
+      {{"sheet", path("frogsheet2.png"), path("tiles"), "--tile", "4x3"}, 1,
+       "varnoke-convert: " + path("tiles/FROGSHE1.SPR") +
+           ": a file of this name is there already, and sheet does not replace it (--force does)\n",
+       false},
+      // The first sheet again is no exception: it is another run.
+      {{"sheet", path("frogsheet1.png"), path("tiles"), "--tile", "4x3"}, 1,
+       "varnoke-convert: " + path("tiles/FROGSHE1.SPR") +
+           ": a file of this name is there already, and sheet does not replace it (--force does)\n",
+       false},
+      {{"sheet", path("frogsheet2.png"), path("tiles"), "--tile", "4x3", "--force"}, 0, "", true},
+  };
+  for (const Clash& c : clashes) {
+    SCOPED_TRACE(c.arguments[1] + (c.arguments.size() > 5 ? " --force" : ""));
+    const Answer r = runCommand(c.arguments);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+    for (int n = 1; n <= 6; ++n) {
+      EXPECT_EQ(read("tiles/FROGSHE" + std::to_string(n) + ".SPR") == first[static_cast<std::size_t>(n - 1)],
+                !c.replaced)
+          << n;
+    }
+  }
+  // Only the six tiles' files, and no temporary beside them.
+  EXPECT_EQ(folder_.names("tiles").size(), 6u);
+}
+
+TEST_F(SheetTest, MoreThanTenThousandTilesNeedForce) {
+  // 101 x 100 cells in 1 x 1 tiles: 10,100 files.
+  write("huge.png", pngOfSprite(SpriteCells(101, 100), defaultPalette(), 1, std::nullopt));
+  const Answer r = runCommand({"sheet", path("huge.png"), path("tiles"), "--tile", "1x1"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "varnoke-convert: " + path("huge.png") +
+                       ": the sheet cuts into 10100 tiles, more than 10000 files: --force writes them\n");
+  EXPECT_FALSE(std::filesystem::exists(directory_ / "tiles"));
+}
+
+TEST_F(SheetTest, ARunOfSeveralHundredFilesShowsItsProgressOnATerminalOnly) {
+  // 20 x 20 cells in 1 x 1 tiles: 400 files.
+  write("many.png", pngOfSprite(SpriteCells(20, 20), defaultPalette(), 1, std::nullopt));
+  const Answer terminal =
+      runCommand({"sheet", path("many.png"), path("shown"), "--tile", "1x1"}, Terminals{false, true});
+  EXPECT_EQ(terminal.status, 0);
+  // Rewritten in place, ending with the whole count and a line end.
+  EXPECT_TRUE(terminal.err.starts_with("\rvarnoke-convert: 4 of 400 files written")) << terminal.err;
+  EXPECT_TRUE(terminal.err.ends_with("\rvarnoke-convert: 400 of 400 files written\n")) << terminal.err;
+  EXPECT_EQ(std::count(terminal.err.begin(), terminal.err.end(), '\n'), 1);
+  const Answer file = runCommand({"sheet", path("many.png"), path("quiet"), "--tile", "1x1"});
+  EXPECT_EQ(file.status, 0);
+  EXPECT_EQ(file.err, "");
+  // A few files on a terminal show nothing either.
+  write("few.png", pngOfSprite(SpriteCells(2, 2), defaultPalette(), 1, std::nullopt));
+  EXPECT_EQ(runCommand({"sheet", path("few.png"), path("few"), "--tile", "1x1"}, Terminals{false, true}).err, "");
 }
 
 TEST_F(SheetTest, AFailurePartOfTheWayListsTheTilesWritten) {
   write("frogs.png", pngOfSprite(distinctCells(), defaultPalette(), 1, std::nullopt));
-  std::filesystem::create_directories(directory_ / "tiles/FROGS3.SPR");  // a directory where tile 3 goes
-  std::ostringstream out, err;
-  EXPECT_EQ(runConverter({"sheet", path("frogs.png"), path("tiles"), "--tile", "4x3"}, out, err), convertFailedStatus);
-  EXPECT_EQ(err.str(), "varnoke-convert: " + path("tiles/FROGS3.SPR") + ": Path/File access error (error 75)\n" +
-                           "varnoke-convert: written before the error: " + path("tiles/FROGS1.SPR") + ", " +
-                           path("tiles/FROGS2.SPR") + "\n");
+  // The disk is full when tile 3 is written.
+  setFileFaultHook([](FileOperation operation, std::string_view name) {
+    return operation == FileOperation::open && name.find("FROGS3") != std::string_view::npos ? 61 : 0;
+  });
+  const Answer r = runCommand({"sheet", path("frogs.png"), path("tiles"), "--tile", "4x3"});
+  setFileFaultHook({});
+  EXPECT_EQ(r.status, convertFailedStatus);
+  EXPECT_EQ(r.err, "varnoke-convert: " + path("tiles/FROGS3.SPR") + ": Disk full (error 61)\n" +
+                       "varnoke-convert: written before the error: " + path("tiles/FROGS1.SPR") + ", " +
+                       path("tiles/FROGS2.SPR") + "\n");
+  // Beyond ten files, the first and the last with their count.
+  setFileFaultHook([](FileOperation operation, std::string_view name) {
+    return operation == FileOperation::open && name.find("FROGS13") != std::string_view::npos ? 61 : 0;
+  });
+  const Answer many = runCommand({"sheet", path("frogs.png"), path("ones"), "--tile", "1x1"});
+  setFileFaultHook({});
+  EXPECT_EQ(many.err, "varnoke-convert: " + path("ones/FROGS13.SPR") + ": Disk full (error 61)\n" +
+                          "varnoke-convert: written before the error: 12 files, " + path("ones/FROGS01.SPR") +
+                          " to " + path("ones/FROGS12.SPR") + "\n");
   EXPECT_FALSE(std::filesystem::exists(directory_ / "tiles/FROGS4.SPR"));
 }
 

@@ -30,3 +30,17 @@ constexpr std::string_view trimmed(std::string_view text) {
   while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
   return text;
 }
+
+// A text quoted in a message: cut to a readable length (40 bytes and "..."), with
+// every byte that is no printable ASCII shown as "?", so that a number item of
+// megabytes or a line of binary gives one short line.
+inline std::string quotedExcerpt(std::string_view text) {
+  constexpr std::size_t longest = 40;
+  std::string shown;
+  for (char c : text.substr(0, longest)) {
+    const auto byte = static_cast<unsigned char>(c);
+    shown += byte < 32 || byte >= 127 ? '?' : c;
+  }
+  if (text.size() > longest) shown += "...";
+  return "\"" + shown + "\"";
+}
