@@ -3,12 +3,14 @@
 
 #include <array>
 
+#include "editor/pointer_actions.h"
 #include "files/load_dialog.h"
 #include "files/save_dialog.h"
 #include "panels/exit_screen.h"
 #include "panels/side_panel.h"
 #include "panels/text_store.h"
 #include "platform/errors/errors.h"
+#include "platform/pointer/pointer.h"
 #include "platform/sound/sound.h"
 #include "platform/text/ascii_text.h"
 #include "program/program_end.h"
@@ -27,16 +29,6 @@ EditLoopWaitHook waitHook = nullptr;
 // Whether the wait that took the current key found a Shift key held, and so plotted
 // or erased the cursor's cell before taking it. Every wait sets it afresh.
 bool keyTakenWithShift = false;
-
-void plot() {
-  editor.spriteGrid.at(editor.cursorX, editor.cursorY) = editor.drawAttribute;
-  drawCell(editor.cursorX, editor.cursorY);
-}
-
-void erase() {
-  editor.spriteGrid.at(editor.cursorX, editor.cursorY) = 0;
-  drawCell(editor.cursorX, editor.cursorY);
-}
 
 // Every cell to `value`, redrawn column after column; the cursor back to the corner.
 void fillGrid(std::int16_t value) {
@@ -147,6 +139,16 @@ const std::array<Binding, 36> bindings{{
 
 }  // namespace
 
+void plot() {
+  editor.spriteGrid.at(editor.cursorX, editor.cursorY) = editor.drawAttribute;
+  drawCell(editor.cursorX, editor.cursorY);
+}
+
+void erase() {
+  editor.spriteGrid.at(editor.cursorX, editor.cursorY) = 0;
+  drawCell(editor.cursorX, editor.cursorY);
+}
+
 void runEditLoop() {
   for (;;) runEditPass();
 }
@@ -157,10 +159,16 @@ void runEditPass() {
   const KeyCode key = waitForKey();
   // Removes the marker before anything can move the cursor.
   drawCell(editor.cursorX, editor.cursorY);
-  carryOutKey(key);
+  if (key.empty()) {
+    carryOutPointerEvents();
+  } else {
+    carryOutKey(key);
+  }
 }
 
-// The close button asks the quit question here, and only here: these reads take it as Esc.
+// The close button asks the quit question here, and only here: these reads take it
+// as Esc. They keep the pointer's events, and a wait that finds one ends without a
+// key, so that the pass carries it out.
 KeyCode waitForKey() {
   KeyCode key;
   keyTakenWithShift = false;
@@ -174,13 +182,13 @@ KeyCode waitForKey() {
       holdUndoStep(StepHold::shiftKey);
       plot();
       keyTakenWithShift = true;
-      return readKey(CloseRequest::asEscape);
+      return readKey(CloseRequest::asEscape, PointerInput::keep);
     }
     if (s & shiftBits::rightShift) {
       holdUndoStep(StepHold::shiftKey);
       erase();
       keyTakenWithShift = true;
-      return readKey(CloseRequest::asEscape);
+      return readKey(CloseRequest::asEscape, PointerInput::keep);
     }
     releaseUndoStep(StepHold::shiftKey);
     if (!(s & shiftBits::alt)) {
@@ -195,7 +203,8 @@ KeyCode waitForKey() {
         editor.altSavedAttribute = editor.drawAttribute;
       }
     }
-    key = readKey(CloseRequest::asEscape);
+    key = readKey(CloseRequest::asEscape, PointerInput::keep);
+    if (key.empty() && pointerEventWaiting()) return key;
   }
   return key;
 }

@@ -12,6 +12,8 @@ void carryOutKey(const KeyCode& key);
 // The keys of the key table in its order; a key in it twice would never reach its
 // second row, so each is there once.
 std::vector<KeyCode> boundKeys();
+void plot();   // the cell under the cursor to the draw attribute, redrawn
+void erase();  // the cell under the cursor to 0, redrawn
 void incrementDrawAttribute();
 void decrementDrawAttribute();
 void stepDrawAttribute();

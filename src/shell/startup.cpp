@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/edit_loop.h"
+#include "editor/pointer_actions.h"
 #include "files/filed_grid.h"
 #include "panels/exit_screen.h"
 #include "panels/side_panel.h"
@@ -14,6 +15,7 @@
 #include "platform/files/files.h"
 #include "platform/host/host.h"
 #include "platform/keyboard/keyboard.h"
+#include "platform/pointer/pointer.h"
 #include "program/input_line.h"
 #include "program/program_end.h"
 #include "shell/error_recovery.h"
@@ -117,12 +119,14 @@ void resetProgramState() {
   resetErrors();
   resetDisplay();
   resetKeyboard();
+  resetPointer();
   resetFileServices();
   resetLineInput();
   resetTextStore();
   resetSidePanel();
   resetEditorState();
   resetEditScreen();
+  resetPointerActions();
   resetUndoHistory();
   resetFiledGrid();
   resetPaletteFile();

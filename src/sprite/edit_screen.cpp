@@ -14,14 +14,6 @@ constexpr int arrowAttribute = 0;
 constexpr int markerAttribute = 8;
 
 
-// The colour bar: 32 swatches of 10 x 7 pixels along the bottom; swatch 20, under
-// the pointer arrow, shows the draw attribute.
-constexpr int swatches = 32;
-constexpr int swatchWidth = 10;
-constexpr int barTop = 193;
-constexpr int barBottom = 199;
-constexpr int pointedSwatch = 20;
-
 // Readout positions (text row, column).
 constexpr int positionRow = 2;
 constexpr int positionXColumn = 30;
@@ -130,7 +122,7 @@ void drawColourBar() {
 }
 
 void drawDirectionIndicator() {
-  fillBox(302, 182, 311, 190, backgroundAttribute);
+  fillBox(indicatorLeft, indicatorTop, indicatorRight, indicatorBottom, backgroundAttribute);
   setForeground(arrowAttribute);
   if (editor.altDirection == AltDirection::up) {
     setPixel(302, 184);

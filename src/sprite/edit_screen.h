@@ -16,6 +16,15 @@ constexpr int cellPitch = 6;
 // The preview: grid cell (x, y)'s pixel is at (previewLeft + x, previewTop + y).
 constexpr int previewLeft = 195;
 constexpr int previewTop = 1;
+// The colour bar: 32 swatches of 10 x 7 pixels along the bottom; swatch 20, under
+// the pointer arrow, shows the draw attribute.
+constexpr int swatches = 32;
+constexpr int swatchWidth = 10;
+constexpr int barTop = 193;
+constexpr int barBottom = 199;
+constexpr int pointedSwatch = 20;
+// The direction indicator's box (inclusive).
+constexpr int indicatorLeft = 302, indicatorTop = 182, indicatorRight = 311, indicatorBottom = 190;
 
 void setUpEditScreen();
 void drawCell(int x, int y);

@@ -37,9 +37,10 @@ class UndoStep {
 };
 
 // What keeps a step open from one pass of the edit loop to the next: a Shift key
-// held, a run of Alt-drawing while Alt is held. Holding is idempotent, and so is
-// releasing; the step closes when nothing holds it and no scope is open.
-enum class StepHold : std::uint8_t { shiftKey = 1, altRun = 2 };
+// held, a run of Alt-drawing while Alt is held, a pointer's press until its release.
+// Holding is idempotent, and so is releasing; the step closes when nothing holds it
+// and no scope is open.
+enum class StepHold : std::uint8_t { shiftKey = 1, altRun = 2, pointerDrag = 4 };
 void holdUndoStep(StepHold hold);
 void releaseUndoStep(StepHold hold);
 

@@ -31,6 +31,24 @@ Modifiers modifiersFor(ShiftState state) {
   return mod;
 }
 
+// A pointer event through the host side of the service, as the window hosts deliver theirs.
+void deliverPointer(const PointerEvent& event) {
+  switch (event.kind) {
+    case PointerEvent::Kind::press:
+      deliverPointerPress(event.x, event.y, event.button);
+      break;
+    case PointerEvent::Kind::move:
+      deliverPointerMove(event.x, event.y, event.button);
+      break;
+    case PointerEvent::Kind::release:
+      deliverPointerRelease(event.x, event.y, event.button);
+      break;
+    case PointerEvent::Kind::wheel:
+      deliverPointerWheel(event.wheelSteps);
+      break;
+  }
+}
+
 }  // namespace
 
 namespace script {
@@ -39,6 +57,14 @@ std::vector<ScriptStep> typed(std::string_view text) {
   std::vector<ScriptStep> steps;
   steps.reserve(text.size());
   for (const char c : text) steps.push_back(key(characterKey(static_cast<unsigned char>(c))));
+  return steps;
+}
+
+std::vector<ScriptStep> pointerDrag(std::initializer_list<std::pair<int, int>> points, PointerButton button) {
+  std::vector<ScriptStep> steps;
+  for (const auto& [x, y] : points) steps.push_back(steps.empty() ? pointerPress(x, y, button) : pointerMove(x, y, button));
+  const auto& [x, y] = *(points.end() - 1);
+  steps.push_back(pointerRelease(x, y, button));
   return steps;
 }
 
@@ -90,12 +116,15 @@ void HeadlessHost::deliverNext() {
       deliverKeyDown(step.press);
       deliverModifiers(step.press.mod);
       break;
+    case ScriptStep::Kind::pointer:
+      deliverPointer(step.pointer);
+      break;
   }
 }
 
 void HeadlessHost::pumpEvents() {
-  // A key or a close request not yet taken is input enough for this pump.
-  if (keyWaiting() || closeRequested() || holding()) return;
+  // A key, a close request or a pointer event not yet taken is input enough for this pump.
+  if (keyWaiting() || closeRequested() || pointerEventWaiting() || holding()) return;
   if (steps_.empty()) throw ScriptEnded{};
   deliverNext();
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "platform/display/display.h"
 #include "platform/host/host.h"
 #include "platform/keyboard/keyboard.h"
+#include "platform/pointer/pointer.h"
 #include "platform/sound/sound.h"
 
 // Thrown when the program looks for input and the key script is used up, so that
@@ -37,15 +39,19 @@ struct ScriptEnded {};
 //   idle     nothing: one pump finds no event (before a key that must not be
 //            swallowed by a read that discards what is typed ahead)
 //   close    the user asks to close the window (the close button)
+//   pointer  a pointer event (pointer.h) in picture pixels, as the SDL and web
+//            hosts deliver theirs; like a key, the next step waits until the
+//            program has taken it
 // When the script is used up, a pump that finds the buffer empty, or any wait for
 // events, throws ScriptEnded; so does a loop that keeps a Shift key held.
 struct ScriptStep {
-  enum class Kind { key, shift, keyDown, keys, idle, close, press } kind;
+  enum class Kind { key, shift, keyDown, keys, idle, close, press, pointer } kind;
   KeyCode key;
   ShiftState state = 0;
   int polls = 0;
   std::vector<KeyCode> typedAhead = {};
   KeyPress press = {0, 0};
+  PointerEvent pointer = {PointerEvent::Kind::move};
 };
 
 namespace script {
@@ -62,6 +68,22 @@ inline ScriptStep press(KeyId key, Modifiers mod = 0, bool repeat = false) {
 }
 // Each character of `text` as an ordinary key.
 std::vector<ScriptStep> typed(std::string_view text);
+// The pointer at picture pixel (x, y): a button going down, moving held, going up.
+inline ScriptStep pointerPress(int x, int y, PointerButton button = PointerButton::primary) {
+  return {ScriptStep::Kind::pointer, {}, 0, 0, {}, {0, 0}, {PointerEvent::Kind::press, x, y, button}};
+}
+inline ScriptStep pointerMove(int x, int y, PointerButton held = PointerButton::primary) {
+  return {ScriptStep::Kind::pointer, {}, 0, 0, {}, {0, 0}, {PointerEvent::Kind::move, x, y, held}};
+}
+inline ScriptStep pointerRelease(int x, int y, PointerButton button = PointerButton::primary) {
+  return {ScriptStep::Kind::pointer, {}, 0, 0, {}, {0, 0}, {PointerEvent::Kind::release, x, y, button}};
+}
+inline ScriptStep wheel(int steps) {
+  return {ScriptStep::Kind::pointer, {}, 0, 0, {}, {0, 0}, {PointerEvent::Kind::wheel, 0, 0, PointerButton::none, steps}};
+}
+// A press at `from`, moves to each of `through`, and the release at the last.
+std::vector<ScriptStep> pointerDrag(std::initializer_list<std::pair<int, int>> points,
+                                    PointerButton button = PointerButton::primary);
 }  // namespace script
 
 class HeadlessHost final : public Host {

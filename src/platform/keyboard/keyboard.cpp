@@ -7,6 +7,7 @@
 #include "platform/display/display.h"
 #include "platform/host/host.h"
 #include "platform/keyboard/pc_keys.h"
+#include "platform/pointer/pointer.h"
 
 namespace {
 
@@ -65,11 +66,14 @@ void waitForNextRefresh() {
 
 }  // namespace
 
-KeyCode readKey(CloseRequest close) {
+KeyCode readKey(CloseRequest close, PointerInput pointer) {
   presentIfChanged();
   platform::host().pumpEvents();
   const bool closeTaken = close == CloseRequest::asEscape && keyboard.closePending;
-  if (keyboard.buffer.empty() && !closeTaken && pollWouldFindNothingNew()) platform::host().waitForEvents(-1);
+  const bool pointerTaken = pointer == PointerInput::keep && pointerEventWaiting();
+  if (keyboard.buffer.empty() && !closeTaken && !pointerTaken && pollWouldFindNothingNew())
+    platform::host().waitForEvents(-1);
+  if (pointer == PointerInput::drop) dropPointerEvents();
   KeyCode key = takeKey();
   if (close == CloseRequest::ignore) {
     keyboard.closePending = false;

@@ -108,10 +108,14 @@ constexpr ShiftState insert = 0x80;
 // question; every other wait ignores it, so that a dialog, the quit panel or the
 // error panel (whose Esc ends the program without asking) never loses the sprite.
 enum class CloseRequest { ignore, asEscape };
+// What a read of the keys does with the pointer's events (pointer.h): the edit loop
+// keeps them, and its read then does not block while one waits; every other read
+// drops them, so that a click never answers a question.
+enum class PointerInput { drop, keep };
 
 // Never waits (see above); takes the key from the buffer. A pending close request
 // is dropped with ignore; with asEscape it gives Esc once the buffer is empty.
-KeyCode readKey(CloseRequest close = CloseRequest::ignore);
+KeyCode readKey(CloseRequest close = CloseRequest::ignore, PointerInput pointer = PointerInput::drop);
 KeyCode nextKey();             // readKey until it gives a key; nothing else is looked at
 ShiftState readShiftState();   // the byte at the moment of the call (paced, see above)
 void waitForKeyPress();        // until the next key goes down; takes nothing
