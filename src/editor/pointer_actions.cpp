@@ -68,8 +68,11 @@ void stepAttribute(int steps) {
   for (int i = std::abs(steps) % attributes; i > 0; --i) carryOutKey(key);
 }
 
+// A press of the other button while one drags is left alone; one of the same
+// button ends the drag first (its release was never reported).
 void press(const PointerEvent& event) {
-  if (drag.button != PointerButton::none) endDrag();  // its release was never seen
+  if (drag.button != PointerButton::none && drag.button != event.button) return;
+  if (drag.button != PointerButton::none) endDrag();
   const PointerTarget target = pointerTargetAt(event.x, event.y);
   switch (target.kind) {
     case PointerTarget::Kind::cell:

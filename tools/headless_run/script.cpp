@@ -30,6 +30,22 @@ Script& Script::typedAhead(std::vector<KeyCode> keys) {
   return *this;
 }
 
+Script& Script::click(int x, int y, PointerButton button) {
+  return pointer(script::pointerPress(x, y, button)).pointer(script::pointerRelease(x, y, button));
+}
+
+Script& Script::drag(std::initializer_list<std::pair<int, int>> points, PointerButton button) {
+  for (const ScriptStep& step : script::pointerDrag(points, button)) steps_.push_back(step);
+  return *this;
+}
+
+Script& Script::wheel(int steps) { return pointer(script::wheel(steps)); }
+
+Script& Script::pointer(const ScriptStep& step) {
+  steps_.push_back(step);
+  return *this;
+}
+
 Script& Script::then(const Script& more) {
   steps_.insert(steps_.end(), more.steps_.begin(), more.steps_.end());
   return *this;

@@ -1,7 +1,9 @@
-// A key script for the headless host, built step by step.
+// A key and pointer script for the headless host, built step by step.
 #pragma once
 
+#include <initializer_list>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "hosts/headless/headless_host.h"
@@ -16,6 +18,13 @@ class Script {
   Script& idle();                       // one pump that finds nothing
   Script& shift(ShiftState state, int polls = 1);  // the shift byte from now on
   Script& typedAhead(std::vector<KeyCode> keys);
+  // The pointer at picture pixels: a click (press and release at one pixel), a drag
+  // (a press at the first point, a move to each of the others, the release at the
+  // last), a wheel turn (+ away from the user), or one event alone.
+  Script& click(int x, int y, PointerButton button = PointerButton::primary);
+  Script& drag(std::initializer_list<std::pair<int, int>> points, PointerButton button = PointerButton::primary);
+  Script& wheel(int steps);
+  Script& pointer(const ScriptStep& step);
   Script& then(const Script& more);
   // The arrow keys that narrow the save dialog's selection from the whole grid to
   // the rectangle (left, top)-(right, bottom).
