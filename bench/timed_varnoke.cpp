@@ -3,6 +3,7 @@
 // down (at the end, or at a stop signal) one record per line, times in milliseconds
 // on the monotonic clock:
 //   keydown <time the host took the key-down>
+//   pointerdown <time the host took a pointer press>
 //   present <time the present was issued> <time it returned>
 // Usage: timed_varnoke RECORDS_FILE
 #include <cstdio>
@@ -18,6 +19,7 @@ class TimingRecords final : public HostTimings {
  public:
   explicit TimingRecords(const char* path) : path_(path) { records_.reserve(1 << 14); }
   void keyTaken(double takenMs) override { records_.push_back({'k', takenMs, 0}); }
+  void pointerPressTaken(double takenMs) override { records_.push_back({'m', takenMs, 0}); }
   void presented(double issuedMs, double doneMs) override { records_.push_back({'p', issuedMs, doneMs}); }
   void hostShutDown() override {
     std::FILE* file = std::fopen(path_, "w");
@@ -25,6 +27,8 @@ class TimingRecords final : public HostTimings {
     for (const Record& r : records_) {
       if (r.kind == 'k') {
         std::fprintf(file, "keydown %.3f\n", r.first);
+      } else if (r.kind == 'm') {
+        std::fprintf(file, "pointerdown %.3f\n", r.first);
       } else {
         std::fprintf(file, "present %.3f %.3f\n", r.first, r.second);
       }

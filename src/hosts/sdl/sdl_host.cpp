@@ -145,14 +145,10 @@ bool SdlHost::openGraphicsScreen() {
   return true;
 }
 
-// The editor is driven by the keyboard alone: SDL drops mouse events (and input
-// method compositions, of which only the finished text counts) itself, so a mouse
-// moving over the window does not wake the program.
-void SdlHost::ignoreUnusedInput() {
-  for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
-                            SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION, SDL_TEXTEDITING})
-    SDL_EventState(type, SDL_IGNORE);
-}
+// Input method compositions count only as the finished text: SDL drops them itself.
+// Mouse and finger events are the pointer's (a move with no button held is dropped
+// by the pointer service, and the program blocks again at once).
+void SdlHost::ignoreUnusedInput() { SDL_EventState(SDL_TEXTEDITING, SDL_IGNORE); }
 
 void SdlHost::closeGraphicsScreen() {
   if (window_ == nullptr) return;
@@ -235,9 +231,7 @@ void SdlHost::show(std::span<const RowBand> areas, bool wholeWindow) {
     areas = std::span<const RowBand>(&whole, 1);
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   }
-  const int scale = std::max(1, std::min(surface->w / screenWidth, surface->h / screenHeight));
-  const int originX = std::max(0, (surface->w - screenWidth * scale) / 2);
-  const int originY = std::max(0, (surface->h - screenHeight * scale) / 2);
+  const auto [scale, originX, originY] = placePicture(surface->w, surface->h);
   const int bytesPerPixel = surface->format->BytesPerPixel;
 
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
@@ -329,6 +323,11 @@ void SdlHost::handle(const SDL_Event& event) {
     }
   }
   apply(keyEvents_.handle(event));
+  if (window_ != nullptr) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    if (pointerEvents_.handle(event, width, height) && timings_ != nullptr) timings_->pointerPressTaken(nowMs());
+  }
 }
 
 // What an event means for the host: Alt+Enter for the window, a key-down for a

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "hosts/sdl/sdl_events.h"
+#include "hosts/sdl/sdl_pointer.h"
 #include "hosts/sdl/sdl_sound.h"
 #include "hosts/sdl/sdl_start.h"
 #include "platform/display/display.h"
@@ -58,6 +59,7 @@ class SdlHost final : public Host {
   SDL_Window* window_ = nullptr;
   std::uint32_t wakeEvent_ = 0;  // SDL event type pushed when a stop signal comes
   KeyEvents keyEvents_;
+  PointerEvents pointerEvents_;
   SdlSound sound_;
   HostTimings* timings_ = nullptr;  // a benchmark build's observer, or none
 

@@ -10,6 +10,7 @@ class HostTimings {
  public:
   virtual ~HostTimings() = default;
   virtual void keyTaken(double takenMs) = 0;  // a key-down handed to the keyboard service
+  virtual void pointerPressTaken(double takenMs) = 0;  // a press handed to the pointer service
   virtual void presented(double issuedMs, double doneMs) = 0;  // changed rows sent to the window
   virtual void hostShutDown() = 0;  // the host shuts down (the last call, also at a stop signal)
 };
