@@ -6,7 +6,7 @@
 # each fuzz target.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$here/scripts/deps.sh" xvfb xdotool x11-utils imagemagick python3 python3-pil mandoc man-db
+"$here/scripts/deps.sh" xvfb xdotool x11-utils openbox imagemagick python3 python3-pil mandoc man-db
 jobs="$(nproc)"
 
 echo "== build (warnings as errors)"

@@ -8,6 +8,7 @@
 
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -28,6 +29,7 @@ class Session:
         self.scenario = scenario
         self.output_dir = output_dir
         self.xserver = None
+        self.window_manager = None
         self.programs = []
         self.directories = []
         self.failures_saved = 0
@@ -37,6 +39,14 @@ class Session:
         if self.xserver is None:
             self.xserver = XServer(os.path.join(self.output_dir, "e2e-%s-xvfb.log" % self.scenario))
         return self.xserver.display
+
+    def start_window_manager(self):
+        """A window manager on this session's Xvfb (openbox), for what only one does: full screen."""
+        if shutil.which("openbox") is None:
+            raise Skip("openbox not installed (scripts/test.sh installs it)")
+        self.window_manager = subprocess.Popen(["openbox"], env=dict(os.environ, DISPLAY=self.x()),
+                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.3)  # it takes the root window before the program maps its own
 
     def directory(self, files=None):
         """A new empty directory, with `files` (name -> bytes) written into it."""
@@ -98,6 +108,9 @@ class Session:
     def close(self, keep_directories):
         for p in self.programs:
             p.stop()
+        if self.window_manager is not None:
+            self.window_manager.kill()
+            self.window_manager.wait()
         if self.xserver:
             self.xserver.stop()
         for d in self.directories:

@@ -133,6 +133,28 @@ class Program:
     def keyup(self, name):
         self.x_tool("xdotool", "keyup", MODIFIER_KEYCODES.get(name, name))
 
+    # The pointer
+
+    def window_point(self, x, y):
+        """The window coordinates of the middle of picture pixel (x, y), under the window's scaling and centring."""
+        w, h = self.capture().window_size
+        s = max(1, min(w // 320, h // 200))
+        return (w - 320 * s) // 2 + x * s + s // 2, (h - 200 * s) // 2 + y * s + s // 2
+
+    def click(self, x, y, button=1):
+        """A click of `button` (1 the left, 3 the right) at picture pixel (x, y)."""
+        wx, wy = self.window_point(x, y)
+        self.x_tool("xdotool", "mousemove", "--window", self.window, "--sync", str(wx), str(wy), "click", str(button))
+
+    def drag(self, points, button=1):
+        """The button pressed at the first picture pixel, the pointer moved straight to each of the others, released at the last."""
+        spots = [self.window_point(x, y) for x, y in points]
+        args = ["xdotool", "mousemove", "--window", self.window, "--sync", str(spots[0][0]), str(spots[0][1]),
+                "mousedown", str(button)]
+        for wx, wy in spots[1:]:
+            args += ["mousemove", "--window", self.window, "--sync", str(wx), str(wy)]
+        self.x_tool(*args, "mouseup", str(button))
+
     def type(self, text, delay=25):
         self.x_tool("xdotool", "type", "--delay", str(delay), text)
 

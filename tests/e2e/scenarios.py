@@ -5,7 +5,7 @@ from scenarios_editing import scenario_start, scenario_drawing, scenario_undo
 from scenarios_files import scenario_saving, scenario_loading, scenario_palette
 from scenarios_endings import (scenario_quit, scenario_no_display, scenario_bad_palette,
                                scenario_error_recovery, scenario_save_errors)
-from scenarios_window import scenario_window, scenario_focus, scenario_close, scenario_ctrl_c
+from scenarios_window import scenario_window, scenario_focus, scenario_close, scenario_ctrl_c, scenario_pointer
 from scenarios_tools import scenario_tools
 
 
@@ -26,4 +26,5 @@ SCENARIOS = {
     "ctrl_c": scenario_ctrl_c,
     "undo": scenario_undo,
     "tools": scenario_tools,
+    "pointer": scenario_pointer,
 }

@@ -1,4 +1,4 @@
-# The end-to-end scenarios of the window: its size, focus, the close button and Ctrl+C in the terminal.
+# The end-to-end scenarios of the window: its size, focus, the close button, Ctrl+C in the terminal and the mouse.
 
 import subprocess
 import time
@@ -104,3 +104,50 @@ def scenario_ctrl_c(session):
             pass
     p.expect_exit(0)
     check(files_in(p.directory) == [], "the directory holds %s" % files_in(p.directory))
+
+
+# --- The mouse --------------------------------------------------------------------------
+
+def cell_pixel(x, y):
+    """The middle pixel of grid cell (x, y) in the picture."""
+    return 6 * x + 3, 6 * y + 3
+
+
+def scenario_pointer(session):
+    session.start_window_manager()
+    p = session.start_editor()
+    screen = start_screen()
+    p.expect(screen.picture(), "the first edit screen")
+
+    def draws(what, cells, cursor, attribute=2):
+        for x, y in cells:
+            screen.set_cell(x, y, attribute)
+        screen.cursor = cursor
+        screen.settle()
+        p.expect_still(screen.picture(), what)
+
+    for full in (False, True):
+        row = 20 if full else 5
+        if full:
+            session.step = "Alt+Return: full screen"
+            p.key("alt+Return")
+            p.wait_for(lambda f: None if f.window_size == (1280, 1024) else "the window is %dx%d" % f.window_size,
+                       "the window at full screen")
+        session.step = "a click at %s" % ("full screen" if full else "the window's first size")
+        p.click(*cell_pixel(4, row))
+        draws("the clicked cell plotted, the cursor on it", [(4, row)], (4, row))
+
+        session.step = "a drag along a row and down a column"
+        p.drag([cell_pixel(8, row), cell_pixel(20, row), cell_pixel(20, row + 6)])
+        draws("every cell the drag crossed", [(x, row) for x in range(8, 21)] + [(20, y) for y in range(row, row + 7)],
+              (20, row + 6))
+
+        session.step = "a right click erases"
+        p.click(*cell_pixel(12, row), button=3)
+        draws("the right-clicked cell erased", [(12, row)], (12, row), attribute=0)
+
+    session.step = "a click on the first swatch of the colour bar"
+    p.click(3, 196)
+    screen.set_attribute(2 - 20)
+    screen.settle()
+    p.expect_still(screen.picture(), "the draw attribute 238 in swatch 20")
