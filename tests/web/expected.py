@@ -174,6 +174,31 @@ for x in range(1, 6):
     screen.settle()
     keep("keypad-right-%d" % x, screen)
 
+# The sprite tools on a fresh start (tools_test.js): an L of 3, 3 and 4 drawn at
+# (0, 0), (0, 1) and (1, 1); h mirrors it to (31, 0), (31, 1) and (30, 1); f at (0, 0)
+# gives every cell of 0, all joined to it, the draw attribute 4; Ctrl+Z takes the
+# fill back.
+screen = EditScreen()
+screen.set_attribute(4)
+for x, y, a in ((0, 0, 3), (0, 1, 3), (1, 1, 4)):
+    screen.set_cell(x, y, a)
+screen.cursor = (1, 1)
+screen.settle()
+keep("tools-l", screen)
+mirrored = [[0] * 32 for _ in range(32)]
+for x, y, a in ((31, 0, 3), (31, 1, 3), (30, 1, 4)):
+    mirrored[x][y] = a
+screen.grid = [column[:] for column in mirrored]
+screen.settle()
+keep("tools-mirrored", screen)
+screen.grid = [[4 if a == 0 else a for a in column] for column in mirrored]
+screen.cursor = (0, 0)
+screen.settle()
+keep("tools-filled", screen)
+screen.grid = mirrored
+screen.settle()
+keep("tools-unfilled", screen)
+
 json.dump({
     "pictures": pictures,
     "files": {
