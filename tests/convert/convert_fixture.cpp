@@ -34,6 +34,17 @@ Answer runCommand(const std::vector<std::string>& arguments, const Terminals& te
 
 namespace {
 
+// A picture of `width` x 1 pixels for libpng's simplified writer.
+png_image pictureOf(std::size_t width, png_uint_32 format) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = 1;
+  image.format = format;
+  return image;
+}
+
 std::string pngWritten(png_image& image, const void* pixels, const void* colourMap) {
   png_alloc_size_t size = 1 << 16;
   std::string png(size, '\0');
@@ -45,22 +56,12 @@ std::string pngWritten(png_image& image, const void* pixels, const void* colourM
 }  // namespace
 
 std::string rgbPng(const std::vector<Rgba>& pixels) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(pixels.size());
-  image.height = 1;
-  image.format = PNG_FORMAT_RGBA;
+  png_image image = pictureOf(pixels.size(), PNG_FORMAT_RGBA);
   return pngWritten(image, pixels.data(), nullptr);
 }
 
 std::string indexedPngWith(const std::vector<std::uint8_t>& indices, const std::vector<Colour>& colours) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(indices.size());
-  image.height = 1;
-  image.format = PNG_FORMAT_RGB_COLORMAP;
+  png_image image = pictureOf(indices.size(), PNG_FORMAT_RGB_COLORMAP);
   image.colormap_entries = static_cast<png_uint_32>(colours.size());
   std::vector<std::uint8_t> map;
   for (const Colour& c : colours) map.insert(map.end(), {c.red, c.green, c.blue});
