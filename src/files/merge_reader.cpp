@@ -20,6 +20,30 @@ struct Value {
   int line;
 };
 
+// The values of a file's DATA statements as far as a sprite needs them: the first
+// `kept` (the count, the header word and the most words a 32 x 32 block takes, with
+// room to spare), then only how many there are and the line of the first one past
+// the count's words, so that a file of millions of values takes no memory for them.
+class DataValues {
+ public:
+  static constexpr std::size_t kept = 264;
+  void add(std::int32_t number, int line) {
+    if (first_.size() < kept) first_.push_back({number, line});
+    const std::int64_t past = std::int64_t{first_[0].number} + 2;  // the index past the count's words
+    if (total_ == past) pastLine_ = line;
+    ++total_;
+  }
+  bool empty() const { return total_ == 0; }
+  std::int64_t total() const { return total_; }
+  const Value& operator[](std::size_t i) const { return first_[i]; }
+  int pastLine() const { return pastLine_; }
+
+ private:
+  std::vector<Value> first_;
+  std::int64_t total_ = 0;
+  int pastLine_ = 0;
+};
+
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -74,14 +98,14 @@ std::int32_t numberOf(std::string_view item, int line) {
 }
 
 // The values of one DATA statement (after the keyword), up to a comment.
-void readDataItems(std::string_view items, int line, std::vector<Value>& values) {
+void readDataItems(std::string_view items, int line, DataValues& values) {
   const std::size_t comment = items.find('\'');
   if (comment != std::string_view::npos) items = items.substr(0, comment);
   for (;;) {
     const std::size_t comma = items.find(',');
     const std::string_view item = trimmed(items.substr(0, comma));
     if (item.empty()) throw FormatError{line, "empty DATA item"};
-    values.push_back({numberOf(item, line), line});
+    values.add(numberOf(item, line), line);
     if (comma == std::string_view::npos) break;
     items.remove_prefix(comma + 1);
   }
@@ -103,8 +127,8 @@ void forEachLine(std::string_view text, Take&& take) {
   }
 }
 
-std::vector<Value> dataValues(std::string_view text) {
-  std::vector<Value> values;
+DataValues dataValues(std::string_view text) {
+  DataValues values;
   forEachLine(text, [&](std::string_view line, int number) {
     const std::string_view statement = statementOf(line);
     if (statement.empty() || isComment(statement)) return;
@@ -127,19 +151,18 @@ bool looksLikeMergeFile(std::string_view text) {
 }
 
 MergeFileContent readMergeFile(std::string_view text) {
-  const std::vector<Value> values = dataValues(text);
+  const DataValues values = dataValues(text);
   if (values.empty()) throw FormatError{0, "no DATA statements"};
   MergeFileContent content;
   content.count = values[0].number;
   content.countLine = values[0].line;
-  const std::int64_t words = static_cast<std::int64_t>(values.size()) - 1;
+  const std::int64_t words = values.total() - 1;
   if (content.count < 1) {
     throw FormatError{content.countLine, "the count " + std::to_string(content.count) +
                                              " leaves no room for a sprite (at least 1)"};
   }
   if (words > std::int64_t{content.count} + 1) {
-    const Value& extra = values[static_cast<std::size_t>(content.count) + 2];
-    throw FormatError{extra.line, "more DATA values than the count " + std::to_string(content.count) +
+    throw FormatError{values.pastLine(), "more DATA values than the count " + std::to_string(content.count) +
                                       " gives (" + std::to_string(std::int64_t{content.count} + 1) + " words)"};
   }
   if (words < std::int64_t{content.count} + 1) {

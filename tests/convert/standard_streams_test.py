@@ -111,7 +111,7 @@ class StandardStreams(unittest.TestCase):
                                capture_output=True)
         self.assertEqual((piped.returncode, piped.stderr), (0, b""))
 
-    def test_a_large_palette_file_takes_a_small_multiple_of_its_size_and_no_more_than_there_is(self):
+    def test_a_large_input_takes_a_small_multiple_of_its_size_and_no_more_than_there_is(self):
         if sanitized(CONVERTER):
             self.skipTest("a sanitized build cannot run under a ulimit -v")
         with open(self.at("lf"), "wb") as f:
@@ -130,6 +130,17 @@ class StandardStreams(unittest.TestCase):
                 self.assertIn(done.returncode, (0, 1), done.stderr)
                 self.assertLessEqual(len(done.stderr.decode().splitlines()), 1)
                 self.assertNotIn(b"memory", done.stderr)
+        # A merge file of 64 MB of DATA values, as info and spr read it.
+        with open(self.at("values.bas"), "wb") as f:
+            line = b"DATA 1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\n"
+            f.write(line * (LARGEST_INPUT // len(line)))
+        for command in (["info", self.at("values.bas")], ["spr", self.at("values.bas"), self.at("out.spr")]):
+            with self.subTest(command=command[0]):
+                done = subprocess.run(
+                    [CONVERTER, *command], capture_output=True,
+                    preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
+                self.assertEqual(done.returncode, 1)
+                self.assertIn(b"the count 1 ", done.stderr)
         # With less memory than the file needs: one line, status 1.
         tight = LARGEST_INPUT // 2
         done = subprocess.run([CONVERTER, "palette", self.at("lf.hex"), self.at("out.hex")], capture_output=True,
