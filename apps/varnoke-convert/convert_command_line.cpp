@@ -242,10 +242,14 @@ int convertFiles(const std::vector<std::pair<std::string, std::string>>& pairs,
   return runEach(
       [&](Run& each) {
         each.plan(pairs.size());
+        // Several INs into a folder are one batch of files.
+        std::optional<OutputBatch> batch;
+        if (pairs.size() > 1) batch.emplace();
         for (const auto& [in, out] : pairs) {
           convert(in, out);
           each.written(out);
         }
+        if (batch) batch->finish();
       },
       run, err);
 }
@@ -396,9 +400,11 @@ int run(const Commands& c, const Arguments& a, std::ostream& out, std::ostream& 
     options.force = a.force;
     return runEach(
         [&](Run& tiles) {
+          OutputBatch batch;
           cutSheet(
               a.files[0], a.files[1], options, [&](const std::string& path) { tiles.written(path); },
               [&](std::size_t count) { tiles.plan(count); });
+          batch.finish();
         },
         each, err);
   }

@@ -269,6 +269,19 @@ void writeBytes(const std::string& out, std::string_view bytes) {
   });
 }
 
+OutputBatch::OutputBatch() { holdFinishedSaves(); }
+
+OutputBatch::~OutputBatch() {
+  std::string failedPath;
+  if (!finished_) putHeldSavesInPlace(failedPath);
+}
+
+void OutputBatch::finish() {
+  finished_ = true;
+  std::string failedPath;
+  if (const int code = putHeldSavesInPlace(failedPath)) throw ConvertFailure{failedPath, 0, codeText(code)};
+}
+
 void dropWritesOnStopSignals() { endAtStopSignals(&removeScratchInUse); }
 
 void holdClosedStandardStreams() {

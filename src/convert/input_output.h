@@ -61,6 +61,24 @@ void writeBytes(const std::string& out, std::string_view bytes);
 // fails, as it would have, and is reported.
 void holdClosedStandardStreams();
 
+// The files written while it lives (a sheet's tiles, several inputs into a folder;
+// never standard output) are one batch: each file's temporary is written, all are
+// made durable together and renamed into place at finish(), and each folder is
+// synced once. Until then no file is replaced; whatever ends the process, each is
+// whole, new or as it was. Left by an exception, the files finished before it are
+// put in place as they would have been one by one.
+class OutputBatch {
+ public:
+  OutputBatch();
+  ~OutputBatch();
+  OutputBatch(const OutputBatch&) = delete;
+  OutputBatch& operator=(const OutputBatch&) = delete;
+  void finish();  // ConvertFailure when a file cannot be put in place
+
+ private:
+  bool finished_ = false;
+};
+
 // From now on SIGINT, SIGTERM and SIGHUP end the program as they end the editor: a
 // write in progress is dropped (its temporary file removed, the file it was to
 // replace as it was) and the exit status is 128 + the signal. One that the program

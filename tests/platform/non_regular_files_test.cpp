@@ -149,7 +149,10 @@ TEST_F(NonRegularFiles, ASaveThroughALinkWritesItsTargetAndKeepsTheLink) {
 // Where the directory refuses a temporary file but the file itself is writable,
 // the save goes into the file; an unfinished one puts the earlier bytes back. A new
 // file there, or a read-only one, is still refused.
-TEST_F(NonRegularFiles, ADirectoryThatRefusesNewFilesIsSavedIntoInPlace) {
+// A directory that refuses the temporary refuses the save with the host's own
+// code, even when the file itself is writable: a file written in place could be left
+// torn by a process killed or a power cut in the middle of the save.
+TEST_F(NonRegularFiles, ADirectoryThatRefusesNewFilesRefusesEverySave) {
   put("FROG.BAS", "the earlier content, longer than the new\r\n");
   put("LOCKED.BAS", "kept\r\n");
   fs::permissions(dir / "LOCKED.BAS", fs::perms::owner_read);
@@ -158,10 +161,8 @@ TEST_F(NonRegularFiles, ADirectoryThatRefusesNewFilesIsSavedIntoInPlace) {
   EXPECT_TRUE(asUnprivilegedUser([] {
     std::string failures;
     save("frog.bas", "new");
-    if (!raisedCodes.empty()) failures += "the save raised " + std::to_string(raisedCodes[0]) + "; ";
-    openFile("frog.bas", 1, FileMode::output);
-    writeText(1, "half a save that is abandoned", true);
-    abandonOpenFiles();
+    if (raisedCodes != std::vector<int>{70}) failures += "a writable file was not refused with 70; ";
+    if (fileIsOpen(1)) failures += "the refused save left its file open; ";
     raisedCodes.clear();
     save("new.bas", "x");
     if (raisedCodes != std::vector<int>{70}) failures += "a new file was not refused with 70; ";
@@ -170,7 +171,7 @@ TEST_F(NonRegularFiles, ADirectoryThatRefusesNewFilesIsSavedIntoInPlace) {
     if (raisedCodes != std::vector<int>{75}) failures += "a read-only file was not refused with 75; ";
     return failures;
   }));
-  EXPECT_EQ(contents("FROG.BAS"), "new\r\n");
+  EXPECT_EQ(contents("FROG.BAS"), "the earlier content, longer than the new\r\n");
   EXPECT_EQ(contents("LOCKED.BAS"), "kept\r\n");
   EXPECT_EQ(entries(), (std::set<std::string>{"FROG.BAS", "LOCKED.BAS"}));
 }

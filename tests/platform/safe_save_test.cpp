@@ -125,6 +125,10 @@ class FileSizeLimit {
   void (*previousHandler_)(int) = nullptr;
 };
 
+// A write larger than the file services gather goes to the host at once; one that
+// fits is handed over with the others at the close.
+const std::string largerThanGathered(100'000, 'a');
+
 TEST_F(FileServiceTest, AWriteThatFailsPartWayLeavesTheFileAsBeforeIt) {
   for (FileMode mode : {FileMode::output, FileMode::append}) {
     SCOPED_TRACE(mode == FileMode::output ? "output" : "append");
@@ -134,8 +138,8 @@ TEST_F(FileServiceTest, AWriteThatFailsPartWayLeavesTheFileAsBeforeIt) {
     openFile("part", 1, mode);
     {
       FileSizeLimit limit(12);
-      writeText(1, "12345678", false);          // fits
-      writeText(1, "abcdefgh", true);           // only 4 of its bytes would fit
+      writeText(1, "12345678", false);             // fits
+      writeText(1, largerThanGathered, true);      // only 4 of its bytes would fit
     }
     EXPECT_EQ(raisedCodes, std::vector<int>{61});
     writeText(1, "!", false);
@@ -144,22 +148,59 @@ TEST_F(FileServiceTest, AWriteThatFailsPartWayLeavesTheFileAsBeforeIt) {
   }
 }
 
+// The close hands the gathered writes over: when the host takes only part of them,
+// the writes that landed whole stay in the file, the close fails with the host's
+// code, and the file stays open with the rest for a retry.
+TEST_F(FileServiceTest, ACloseThatFailsPartWayKeepsTheWritesThatLandedWhole) {
+  for (FileMode mode : {FileMode::output, FileMode::append}) {
+    SCOPED_TRACE(mode == FileMode::output ? "output" : "append");
+    abandonOpenFiles();
+    fs::remove(dir / "PART");
+    resetErrorRecording();
+    openFile("part", 1, mode);
+    writeText(1, "12345678", false);
+    writeText(1, "abcdefgh", true);  // only 4 of its bytes fit under the limit
+    {
+      FileSizeLimit limit(12);
+      closeFile(1);
+    }
+    EXPECT_EQ(raisedCodes, std::vector<int>{61});
+    EXPECT_TRUE(fileIsOpen(1));
+    if (mode == FileMode::append) {
+      EXPECT_EQ(contents("PART"), "12345678");
+    } else {
+      EXPECT_FALSE(fs::exists(dir / "PART"));
+    }
+    closeFile(1);
+    EXPECT_FALSE(fileIsOpen(1));
+    EXPECT_EQ(contents("PART"), "12345678abcdefgh\r\n");
+  }
+}
+
 FileSizeLimit* activeLimit = nullptr;
 
 TEST_F(FileServiceTest, AWriteRetriedAfterAPartialFailureWritesItOnce) {
-  openFile("part", 1, FileMode::output);
-  errorReplies.reply = Reply::retry;
-  errorReplies.beforeRetry = [] { activeLimit->lift(); };  // the user frees some space
-  {
-    FileSizeLimit limit(12);
-    activeLimit = &limit;
-    writeText(1, "12345678", false);
-    writeText(1, "abcdefgh", true);
-    activeLimit = nullptr;
+  for (const bool atTheClose : {false, true}) {
+    SCOPED_TRACE(atTheClose ? "a write that is gathered, failing at the close" : "a write that goes at once");
+    abandonOpenFiles();
+    fs::remove(dir / "PART");
+    resetErrorRecording();
+    const std::string& second = atTheClose ? std::string("abcdefgh") : largerThanGathered;
+    openFile("part", 1, FileMode::output);
+    errorReplies.reply = Reply::retry;
+    errorReplies.beforeRetry = [] { activeLimit->lift(); };  // the user frees some space
+    {
+      FileSizeLimit limit(12);
+      activeLimit = &limit;
+      writeText(1, "12345678", false);
+      writeText(1, second, true);
+      if (atTheClose) closeFile(1);
+      activeLimit = nullptr;
+    }
+    closeFile(1);
+    EXPECT_EQ(raisedCodes, std::vector<int>{61});
+    EXPECT_EQ(contents("PART"), "12345678" + second + "\r\n");
   }
-  closeFile(1);
-  EXPECT_EQ(raisedCodes, std::vector<int>{61});
-  EXPECT_EQ(contents("PART"), "12345678abcdefgh\r\n");
 }
 
 // When the cut after a failed write fails too, the write's own error is reported,
@@ -177,7 +218,7 @@ TEST_F(FileServiceTest, AFailedCutAfterAFailedWriteReportsTheWritesError) {
     {
       FileSizeLimit limit(12);
       writeText(1, "12345678", false);
-      writeText(1, "abcdefgh", true);  // 4 bytes land, and stay until the close
+      writeText(1, largerThanGathered, true);  // 4 bytes land, and stay until the close
     }
     EXPECT_EQ(raisedCodes, std::vector<int>{61});
     writeText(1, "!", false);

@@ -39,8 +39,7 @@ int openOnHost(std::string_view typedName, int number, FileMode mode, int record
   int fd = -1;
   SaveTarget save;
   int code = 0;
-  // A save's temporary (or the earlier content of a file written in place) is made
-  // and recorded in the slot with signals held back: a handler never meets one
+  // A save's temporary is made and recorded in the slot with signals held back: a handler never meets one
   // made but not yet recorded, nor a record half written.
   const SignalsHeldBack held;
   switch (mode) {
@@ -49,7 +48,10 @@ int openOnHost(std::string_view typedName, int number, FileMode mode, int record
     case FileMode::append: code = openInPlace(name, O_WRONLY, fd); break;
     case FileMode::random: code = openInPlace(name, readOnly ? O_RDONLY : O_RDWR, fd); break;
   }
-  if (code != 0) return code;
+  if (code != 0) {
+    if (mode == FileMode::output) forgetSweptFolders();
+    return code;
+  }
   releaseSlot(*file);
   file->used = true;
   file->number = number;
@@ -58,8 +60,6 @@ int openOnHost(std::string_view typedName, int number, FileMode mode, int record
   file->fd = fd;
   file->path = mode == FileMode::output ? save.path : path;
   file->temporaryPath = save.temporaryPath;
-  file->inPlace = save.inPlace;
-  file->earlierContent = std::move(save.earlierContent);
   if (mode == FileMode::append) {
     const off_t end = ::lseek(fd, 0, SEEK_END);
     file->position = end < 0 ? 0 : end;
@@ -90,25 +90,24 @@ class FileBytes final : public ByteSource {
   OpenFile& file_;
 };
 
-// Finishes a file: written data to the medium, and a saved file in place of the
-// one it replaces. On failure the file stays open, temporary and all, so that a
-// retry can close it again.
+// Finishes a file: the gathered bytes to the host, written data to the medium, and
+// a saved file in place of the one it replaces. On failure the file stays open,
+// temporary and all, so that a retry can close it again.
 int closeOnHost(OpenFile& file) {
   if (const int code = askFaultHook(FileOperation::close, file.path)) return code;
-  // A written file holds exactly what was written: also no tail of a failed write
-  // that could not be cut at the time, nor the end of what a file written in place
-  // held before.
-  if ((file.mode == FileMode::output || file.mode == FileMode::append) &&
-      ::ftruncate(file.fd, file.position) != 0) {
-    return hostErrorCode(errno);
-  }
-  if (file.mode == FileMode::output || file.mode == FileMode::append) {
-    if (::fsync(file.fd) != 0 && errno != EINVAL) return hostErrorCode(errno);
+  const bool written = file.mode == FileMode::output || file.mode == FileMode::append;
+  const bool saved = file.mode == FileMode::output;
+  if (written) {
+    if (const int code = handOverGathered(file)) return code;
+    // A written file holds exactly what was written: no tail of a failed write that
+    // could not be cut at the time.
+    if (const int code = cutTail(file)) return code;
+    // Held saves go to the medium together, before any is renamed.
+    if (!(saved && savesHeld()) && ::fsync(file.fd) != 0 && errno != EINVAL) return hostErrorCode(errno);
     // A host's store keeps the finished bytes before the save takes the file's name.
-    const bool renamed = file.mode == FileMode::output && !file.inPlace;
-    if (const int code = keepInStore(renamed ? file.temporaryPath : file.path, file.path)) return code;
+    if (const int code = keepInStore(saved ? file.temporaryPath : file.path, file.path)) return code;
   }
-  if (file.mode == FileMode::output && !file.inPlace) {
+  if (saved) {
     if (const int code = finishSave(file)) return code;
   }
   closeSlot(file);
@@ -116,8 +115,11 @@ int closeOnHost(OpenFile& file) {
 }
 
 // Drops the file without finishing it: an output file's temporary goes, and the
-// file it was to replace stays as it was.
+// file it was to replace stays as it was (the next save sweeps its directory
+// again); what was appended stays, as far as the host takes it.
 void dropFile(OpenFile& file) {
+  if (file.mode == FileMode::output) forgetSweptFolders();
+  if (file.mode == FileMode::append) handOverGathered(file);
   undoUnfinishedSave(file);
   closeSlot(file);
 }
@@ -231,7 +233,10 @@ void closeAllFiles() {
       dropFile(file);
       continue;
     }
-    if (file.mode == FileMode::append) ::fsync(file.fd);
+    if (file.mode == FileMode::append) {
+      handOverGathered(file);
+      ::fsync(file.fd);
+    }
     closeSlot(file);
   }
 }

@@ -7,9 +7,13 @@
 //
 // A file opened for output is written to a temporary file beside the target and
 // replaces it only when closed complete; abandonOpenFiles drops such a file and
-// leaves what was on disk as it was. A write that fails leaves the file as it was
-// before that write, so that retrying the write gives the same bytes as an
-// undisturbed run.
+// leaves what was on disk as it was. A directory that refuses the temporary
+// refuses the save (70), even when the file itself is writable. What the program
+// writes to a file is gathered and handed to the host at the close (a file of up to
+// 64 KiB in one write), so a full disk can show at the close rather than at a write.
+// A write that fails leaves the file as it was before that write, and a close that
+// fails to hand the bytes over keeps the writes that landed whole, so that
+// retrying the step gives the same bytes as an undisturbed run.
 #pragma once
 
 #include <signal.h>
@@ -49,8 +53,8 @@ void closeAllFiles();
 // Closes every open file without finishing it: a file open for output is dropped
 // and its target left untouched (going back to edit mode abandons a save).
 void abandonOpenFiles();
-// Removes the temporary file of every unfinished save, and puts back the earlier
-// content of one written in place, closing and freeing nothing: for a process that
+// Removes the temporary file of every unfinished save (held ones too), closing and
+// freeing nothing: for a process that
 // ends at once, from a signal handler or another thread (it makes only
 // async-signal-safe calls). A handler on the thread that uses the files meets no
 // save half recorded: a save's temporary is made and recorded, and a save finished
@@ -74,10 +78,24 @@ class SignalsHeldBack {
 };
 // Removes the temporary files that saves of this program left in the file root when
 // their process ended without finishing them (killed, or its display gone). One of
-// a process that is still running is another instance's save and stays. Each save
-// does the same in the directory it writes its temporary in (a subdirectory, or
-// the directory of a link's target), so that one left there goes too.
+// a process that is still running is another instance's save and stays. The first
+// save of a run in any other directory (a subdirectory, the directory of a link's
+// target) does the same there, and after a save failed the next save in each
+// directory does it again; a directory is never swept once per file.
 void removeStaleTemporaries();
+
+// A batch of saves (the converter's sheet, or several inputs into a folder): from
+// holdFinishedSaves on, a file opened for output and closed complete keeps its
+// temporary, written but not yet synced nor renamed. putHeldSavesInPlace then makes
+// every held temporary durable together (one sync of each file system), renames
+// each over its file, and syncs each folder once; returns 0, or the code with the
+// file or folder it failed at (the saves renamed before it stay, the others are
+// dropped). Whatever ends the process on the way, each file is whole: new, or as
+// it was. dropHeldSaves removes the held temporaries, leaving every file as it was.
+// Either ends the holding.
+void holdFinishedSaves();
+int putHeldSavesInPlace(std::string& failedPath);
+void dropHeldSaves();
 
 // The state at program start: open files abandoned, no fault hook, the file root
 // ".".
@@ -87,7 +105,8 @@ void resetFileServices();
 
 // Fault injection for tests: the hook is asked before each host operation and
 // returns an error code to fail it with, or 0 to let it run.
-// `truncate` is the cut back after a failed write.
-enum class FileOperation { open, write, read, close, remove, truncate };
+// `truncate` is the cut back after a failed write; `sync` the sync of a batch's
+// file system, `rename` one held save put in place.
+enum class FileOperation { open, write, read, close, remove, truncate, sync, rename };
 using FileFaultHook = std::function<int(FileOperation operation, std::string_view path)>;
 void setFileFaultHook(FileFaultHook hook);  // empty: no faults

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 #include <utility>
 
 #include "platform/files/file_store.h"
@@ -99,25 +100,74 @@ int fetchByte(OpenFile& file, off_t at, int& byte) {
   return 0;
 }
 
-int writeBytes(OpenFile& file, const std::string& bytes) {
-  if (const int code = askFaultHook(FileOperation::write, file.path)) return code;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t put = ::pwrite(file.fd, bytes.data() + done, bytes.size() - done,
-                                 file.position + static_cast<off_t>(done));
+namespace {
+
+// Puts `size` bytes at `at`, in as few host writes as the host takes them; `landed`
+// tells how many did when a write fails.
+int putBytes(int fd, off_t at, const char* data, std::size_t size, std::size_t& landed) {
+  landed = 0;
+  while (landed < size) {
+    const ssize_t put = ::pwrite(fd, data + landed, size - landed, at + static_cast<off_t>(landed));
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      // The write's own error is the one reported, whether or not the cut works;
-      // a tail that stays is cut when the file is closed.
-      const int code = put < 0 ? hostErrorCode(errno) : 61;
-      if (askFaultHook(FileOperation::truncate, file.path) == 0) {
-        [[maybe_unused]] const int cut = ::ftruncate(file.fd, file.position);
-      }
-      return code;
-    }
-    done += static_cast<std::size_t>(put);
+    if (put < 0) return hostErrorCode(errno);
+    if (put == 0) return 61;
+    landed += static_cast<std::size_t>(put);
   }
-  file.position += static_cast<off_t>(done);
+  return 0;
+}
+
+// After a failed write the file is cut back to `position`; a tail that stays (the
+// cut failed too) is cut when the file is closed. The write's own error is the one
+// reported either way.
+void cutBack(OpenFile& file) {
+  if (askFaultHook(FileOperation::truncate, file.path) == 0 && ::ftruncate(file.fd, file.position) == 0) return;
+  file.tailToCut = true;
+}
+
+// A write larger than the gathering holds goes to the host at once, whole or not
+// at all.
+int writeThrough(OpenFile& file, std::string_view bytes) {
+  std::size_t landed = 0;
+  if (const int code = putBytes(file.fd, file.position, bytes.data(), bytes.size(), landed)) {
+    cutBack(file);
+    return code;
+  }
+  file.position += static_cast<off_t>(bytes.size());
+  return 0;
+}
+
+}  // namespace
+
+int writeBytes(OpenFile& file, std::string_view bytes) {
+  if (const int code = askFaultHook(FileOperation::write, file.path)) return code;
+  if (file.gathered.size() + bytes.size() > gatheredBytesLimit) {
+    if (const int code = handOverGathered(file)) return code;
+    if (bytes.size() > gatheredBytesLimit) return writeThrough(file, bytes);
+  }
+  file.gathered.append(bytes);
+  file.gatheredEnds.push_back(file.gathered.size());
+  return 0;
+}
+
+int handOverGathered(OpenFile& file) {
+  if (file.gathered.empty()) return 0;
+  std::size_t landed = 0;
+  const int code = putBytes(file.fd, file.position, file.gathered.data(), file.gathered.size(), landed);
+  // The writes that landed whole are in the file; the rest stay gathered.
+  std::size_t whole = 0, kept = 0;
+  while (whole < file.gatheredEnds.size() && file.gatheredEnds[whole] <= landed) kept = file.gatheredEnds[whole++];
+  file.position += static_cast<off_t>(kept);
+  file.gathered.erase(0, kept);
+  file.gatheredEnds.erase(file.gatheredEnds.begin(), file.gatheredEnds.begin() + static_cast<long>(whole));
+  for (std::size_t& end : file.gatheredEnds) end -= kept;
+  if (code != 0) cutBack(file);
+  return code;
+}
+
+int cutTail(OpenFile& file) {
+  if (!file.tailToCut) return 0;
+  if (::ftruncate(file.fd, file.position) != 0) return hostErrorCode(errno);
+  file.tailToCut = false;
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <string_view>
 
 #include "platform/files/file_names.h"
 #include "platform/files/files.h"
@@ -35,9 +36,17 @@ int readWhole(int fd, off_t size, std::string& content);
 
 // One byte of the file at `at`: -1 past its end.
 int fetchByte(OpenFile& file, off_t at, int& byte);
-// Writes all of `bytes` after the file's content. On failure the file is cut back
-// to what it held before, so a retry writes the same bytes again.
-int writeBytes(OpenFile& file, const std::string& bytes);
+// One write of the program: all of `bytes` after what the file holds. They are
+// gathered and go to the host with the others at the close (or when the gathering
+// is full), so that a file costs one host write. On failure the file is as it was
+// before this write, so a retry writes the same bytes again.
+int writeBytes(OpenFile& file, std::string_view bytes);
+// Hands the gathered bytes to the host. When the host takes only part of them, the
+// program's writes that landed whole stay in the file, the file is cut back to
+// their end, and the rest stay gathered for a retry.
+int handOverGathered(OpenFile& file);
+// Cuts off the tail that a failed write left and a failed cut could not remove.
+int cutTail(OpenFile& file);
 // Removes the entry as DOS deletes a file: a directory or a read-only file is
 // refused; a link is removed itself.
 int removeOnHost(const std::string& path);

@@ -32,8 +32,9 @@ void releaseSlot(OpenFile& file) {
   file.fd = -1;
   file.path.clear();
   file.temporaryPath.clear();
-  file.inPlace = false;
-  file.earlierContent.clear();
+  file.gathered.clear();
+  file.gatheredEnds.clear();
+  file.tailToCut = false;
   file.position = 0;
   file.recordNumber = 0;
   file.nextByte = unknownByte;
@@ -42,8 +43,13 @@ void releaseSlot(OpenFile& file) {
 }
 
 void closeSlot(OpenFile& file) {
-  const SignalsHeldBack held;
   if (file.fd >= 0) ::close(file.fd);
+  if (file.temporaryPath.empty()) {
+    // A handler looks at no other part of a slot.
+    releaseSlot(file);
+    return;
+  }
+  const SignalsHeldBack held;
   releaseSlot(file);
 }
 

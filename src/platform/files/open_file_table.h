@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/files/files.h"
 
@@ -16,6 +17,9 @@ constexpr int highestFileNumber = 255;
 constexpr std::size_t maxOpenFiles = 16;
 constexpr std::size_t readBlockSize = 4096;
 constexpr int unknownByte = -2;  // the next byte has not been read yet
+// The most bytes gathered for one open file before they go to the host: every file
+// the editor writes fits, so that a save is one write.
+constexpr std::size_t gatheredBytesLimit = std::size_t{1} << 16;
 
 struct OpenFile {
   bool used = false;
@@ -25,11 +29,14 @@ struct OpenFile {
   int fd = -1;
   std::string path;           // the file as the program named it, on the host
   std::string temporaryPath;  // output: where the bytes go until the file is closed
-  // Output into the file itself (its directory refuses a temporary file): what it
-  // held before, put back when the save is not finished.
-  bool inPlace = false;
-  std::string earlierContent;
   off_t position = 0;         // input: next byte; output and append: bytes in the file
+  // Output and append: what the program wrote that the host has not been given yet,
+  // after `position`, and where each of those writes ends in it; handed over at the
+  // close, or when more would not fit (see gatheredBytesLimit).
+  std::string gathered;
+  std::vector<std::size_t> gatheredEnds;
+  // A failed write left bytes after `position` that could not be cut at the time.
+  bool tailToCut = false;
   long recordNumber = 0;      // random: the next record to read
   int nextByte = unknownByte; // input: the byte at `position`, once read
   // The block of the file last read from the host, so that reading byte by byte
@@ -48,8 +55,9 @@ OpenFile* findFile(int number);  // the slot in use under `number`, or nullptr
 OpenFile* freeSlot();            // an unused slot, or nullptr when all are used
 // Back to an unused slot. Keeps the strings' storage: nothing is freed.
 void releaseSlot(OpenFile& file);
-// Closes the file's descriptor and frees its slot with signals held back, so that
-// a handler finds the slot in use with its descriptor open, or free.
+// Closes the file's descriptor and frees its slot; a slot that still records a
+// save's temporary is freed with signals held back, so that a handler finds the
+// record whole or the slot free.
 void closeSlot(OpenFile& file);
 // Every slot unused (the state at program start); descriptors are not closed.
 void resetOpenFileTable();

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
@@ -20,11 +21,15 @@ namespace {
 // The module's state; its default value is the state at program start.
 struct SafeSaveState {
   unsigned temporaryCounter = 0;
+  // The directories swept of dead saves' temporaries in this run.
+  std::vector<std::string> sweptFolders;
+  // Saves closed complete while saves are held, waiting to be put in place
+  // together; changed only with signals held back, for the handler to read.
+  bool holding = false;
+  std::vector<HeldSave> held;
 };
 SafeSaveState safeSave;
 
-// The largest file written in place: its earlier content is held in memory.
-constexpr off_t maxInPlaceBytes = off_t{1} << 20;
 
 // The process whose save a temporary file name ".varnoke=<pid>=<n>" belongs to; 0
 // for any other name.
@@ -74,24 +79,39 @@ void removeStaleTemporariesIn(const std::string& directory) {
   for (const std::string& name : stale) ::unlink((directory + "/" + name).c_str());
 }
 
+// Sweeps the directory once in a run (and again after a save failed).
+void sweepOnce(const std::string& directory) {
+  for (const std::string& swept : safeSave.sweptFolders) {
+    if (swept == directory) return;
+  }
+  removeStaleTemporariesIn(directory);
+  safeSave.sweptFolders.push_back(directory);
+}
+
+// Every written file of the file system that holds the directory to the medium:
+// 0 or the code.
+int syncFileSystemOf(const std::string& directory) {
+  if (const int code = askFaultHook(FileOperation::sync, directory)) return code;
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return hostErrorCode(errno);
+  const int code = ::syncfs(fd) == 0 ? 0 : hostErrorCode(errno);
+  ::close(fd);
+  return code;
+}
+
+// The held saves from `first` on dropped, their temporaries removed; no save held.
+void releaseHeldSaves(std::size_t first) {
+  const SignalsHeldBack held;
+  for (std::size_t i = first; i < safeSave.held.size(); ++i) ::unlink(safeSave.held[i].temporaryPath.c_str());
+  safeSave.held.clear();
+  safeSave.holding = false;
+}
+
 void syncDirectory(const std::string& directory) {
   const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
-}
-
-// Puts back what a file written in place held before the save began.
-void restoreEarlierContent(OpenFile& file) {
-  std::size_t done = 0;
-  while (done < file.earlierContent.size()) {
-    const ssize_t put = ::pwrite(file.fd, file.earlierContent.data() + done,
-                                 file.earlierContent.size() - done, static_cast<off_t>(done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) break;
-    done += static_cast<std::size_t>(put);
-  }
-  if (::ftruncate(file.fd, static_cast<off_t>(done)) == 0) ::fsync(file.fd);
 }
 
 }  // namespace
@@ -109,63 +129,109 @@ int openForOutput(const ResolvedName& name, int& fd, SaveTarget& target) {
   struct stat info {};
   const bool targetThere = name.exists;
   if (targetThere) {
-    if (::lstat(target.path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    if (::lstat(target.path.c_str(), &info) != 0) return hostErrorCode(errno);
+    if (S_ISLNK(info.st_mode)) {
       char* resolved = ::realpath(target.path.c_str(), nullptr);
       if (resolved == nullptr) return 75;  // a link to nothing, or a loop of links
       target.path = resolved;
       std::free(resolved);
       directory = directoryOf(target.path);
+      if (::stat(target.path.c_str(), &info) != 0) return hostErrorCode(errno);
     }
-    if (::stat(target.path.c_str(), &info) != 0) return hostErrorCode(errno);
     if (!S_ISREG(info.st_mode) || readOnly(target.path, info)) return 75;
   }
   // A save killed in this directory left its temporary here, wherever the program
   // was started.
-  removeStaleTemporariesIn(directory);
-  const int code = createTemporary(directory, target.temporaryPath, fd);
-  if (code == 0) {
-    // The replaced file keeps its permissions.
-    if (targetThere) ::fchmod(fd, info.st_mode & 07777);
-    return 0;
+  sweepOnce(directory);
+  // A directory that refuses the temporary refuses the save with the host's own
+  // error (70 when new files may not be made there), even when the file itself is
+  // writable: writing it in place could leave it torn by a process killed or a
+  // power cut during the save.
+  if (const int code = createTemporary(directory, target.temporaryPath, fd)) {
+    target.temporaryPath.clear();
+    return code;
   }
-  target.temporaryPath.clear();
-  if (code != 70 || !targetThere || info.st_size > maxInPlaceBytes) return code;
-  // The directory refuses new files but the file itself may be writable.
-  if (openRegular(target.path, O_RDWR, fd) != 0) return code;
-  if (const int readCode = readWhole(fd, info.st_size, target.earlierContent)) {
-    ::close(fd);
-    fd = -1;
-    return readCode;
-  }
-  target.inPlace = true;
+  // The replaced file keeps its permissions.
+  if (targetThere) ::fchmod(fd, info.st_mode & 07777);
   return 0;
 }
 
 int finishSave(OpenFile& file) {
-  {
-    // The temporary's name goes from the record as the temporary goes.
-    const SignalsHeldBack held;
-    if (::rename(file.temporaryPath.c_str(), file.path.c_str()) != 0) return openErrorCode(errno, true);
+  const SignalsHeldBack held;
+  if (safeSave.holding) {
+    safeSave.held.push_back({file.temporaryPath, file.path});
     file.temporaryPath.clear();
+    return 0;
   }
+  // The temporary's name goes from the record as the temporary goes.
+  if (::rename(file.temporaryPath.c_str(), file.path.c_str()) != 0) return openErrorCode(errno, true);
+  file.temporaryPath.clear();
   syncDirectory(directoryOf(file.path));
   return 0;
 }
 
+bool savesHeld() { return safeSave.holding; }
+
 void undoUnfinishedSave(OpenFile& file) {
-  if (file.inPlace && file.fd >= 0) restoreEarlierContent(file);
   if (!file.temporaryPath.empty()) ::unlink(file.temporaryPath.c_str());
 }
+
+void forgetSweptFolders() { safeSave.sweptFolders.clear(); }
 
 void dropUnfinishedSaves() {
   for (OpenFile& file : openFiles()) {
     if (file.used && file.mode == FileMode::output) undoUnfinishedSave(file);
   }
+  // A held save not yet renamed goes too; one renamed already has no temporary
+  // left, and its unlink finds nothing.
+  for (const HeldSave& save : safeSave.held) ::unlink(save.temporaryPath.c_str());
 }
 
-void removeStaleTemporaries() { removeStaleTemporariesIn(fileRoot()); }
+void holdFinishedSaves() { safeSave.holding = true; }
 
-void resetSafeSave() { safeSave = {}; }
+int putHeldSavesInPlace(std::string& failedPath) {
+  std::vector<std::string> folders;
+  for (const HeldSave& save : safeSave.held) {
+    const std::string folder = directoryOf(save.path);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  }
+  int code = 0;
+  // Every temporary to the medium before any takes its file's name: one sync of
+  // the file system each folder is on.
+  for (const std::string& folder : folders) {
+    code = syncFileSystemOf(folder);
+    if (code != 0) {
+      failedPath = folder;
+      break;
+    }
+  }
+  std::size_t renamed = 0;
+  while (code == 0 && renamed < safeSave.held.size()) {
+    const HeldSave& save = safeSave.held[renamed];
+    code = askFaultHook(FileOperation::rename, save.path);
+    if (code == 0 && ::rename(save.temporaryPath.c_str(), save.path.c_str()) != 0) code = openErrorCode(errno, true);
+    if (code != 0) {
+      failedPath = save.path;
+      break;
+    }
+    ++renamed;
+  }
+  for (const std::string& folder : folders) syncDirectory(folder);
+  releaseHeldSaves(renamed);
+  return code;
+}
+
+void dropHeldSaves() { releaseHeldSaves(0); }
+
+void removeStaleTemporaries() {
+  removeStaleTemporariesIn(fileRoot());
+  safeSave.sweptFolders.assign(1, fileRoot());
+}
+
+void resetSafeSave() {
+  dropHeldSaves();
+  safeSave = {};
+}
 
 SignalsHeldBack::SignalsHeldBack() {
   sigset_t every;
