@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "convert/palette_formats.h"
 #include "convert/png_codec.h"
 #include "convert/sprite_input.h"
 #include "fuzz_support.h"
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The same bytes through the converter's input: a PNG, the same cells.
   try {
-    const SpriteInput input = readSprite(bytes, {defaultPalette(), std::nullopt, std::nullopt});
+    const SpriteInput input = readSprite(bytes, {coloursOf(defaultPalette()), std::nullopt, std::nullopt});
     require(input.format == SpriteFormat::png, "a PNG read as another format");
     require(input.sprite.cells.size() == count, "the sprite's cells and the picture disagree");
     if (picture.indexed) require(input.sprite.cells == picture.indices, "an indexed PNG's indices changed");
