@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/errors/error_codes.h"
 #include "platform/code_page/code_page.h"
 #include "platform/files/file_names.h"
 #include "platform/files/file_store.h"
@@ -47,15 +48,15 @@ bool isDotPart(std::string_view part) { return part == "." || part == ".."; }
 int normalisePart(std::string_view part, std::string& normalised) {
   for (char c : part) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) return 64;
-    if (forbiddenCharacters.find(c) != std::string_view::npos) return 64;
+    if (byte < 32 || byte == 127) return errorCodes::badFileName;
+    if (forbiddenCharacters.find(c) != std::string_view::npos) return errorCodes::badFileName;
   }
   const std::size_t point = part.find('.');
   std::string base(part.substr(0, point));
   std::string extension;
   if (point != std::string_view::npos) {
     extension = part.substr(point + 1);
-    if (extension.find('.') != std::string::npos) return 64;
+    if (extension.find('.') != std::string::npos) return errorCodes::badFileName;
     if (base.size() > baseLength) base.resize(baseLength);
   } else if (base.size() > baseLength) {
     extension = base.substr(baseLength);
@@ -67,7 +68,7 @@ int normalisePart(std::string_view part, std::string& normalised) {
     normalised += '.';
     normalised += upperCase(extension);
   }
-  if (normalised.empty()) return 64;  // nothing but a point
+  if (normalised.empty()) return errorCodes::badFileName;  // nothing but a point
   return 0;
 }
 
@@ -127,11 +128,11 @@ int listDirectory(const std::string& directory, std::vector<VisibleEntry>& entri
   if (handle == nullptr) {
     switch (errno) {
       case ENOENT:
-      case ENOTDIR: return 76;
+      case ENOTDIR: return errorCodes::pathNotFound;
       case EACCES: return 0;  // unlistable: only names in their upper-case form are found
       case EMFILE:
-      case ENFILE: return 67;
-      default: return 57;
+      case ENFILE: return errorCodes::tooManyFiles;
+      default: return errorCodes::deviceIoError;
     }
   }
   std::string name;
@@ -177,17 +178,17 @@ int resolveEntry(const std::string& directory, const std::string& part, Resolved
 // Resolves every part but the last to an existing host directory.
 int resolveDirectory(const NameParts& split, std::string& directory) {
   directory = split.fromRoot ? "/" : fileRoot();
-  if (!isDirectory(directory)) return 76;
+  if (!isDirectory(directory)) return errorCodes::pathNotFound;
   for (std::size_t i = 0; i + 1 < split.parts.size(); ++i) {
     const std::string& part = split.parts[i];
-    if (part.find_first_of("*?") != std::string::npos) return 64;
+    if (part.find_first_of("*?") != std::string::npos) return errorCodes::badFileName;
     std::string entry = part;
     bool exists = true;
     if (!isDotPart(part)) {
       if (const int code = findEntry(directory, part, entry, exists)) return code;
     }
     directory = joinPath(directory, entry);
-    if (!exists || !isDirectory(directory)) return 76;
+    if (!exists || !isDirectory(directory)) return errorCodes::pathNotFound;
   }
   return 0;
 }
@@ -232,8 +233,8 @@ const std::string& fileRoot() { return fileNames.root; }
 void resetFileNames() { fileNames = {}; }
 
 int normaliseFileName(std::string_view name, std::string& normalised) {
-  if (name.empty()) return 52;
-  if (name.size() >= 2 && isAsciiLetter(name[0]) && name[1] == ':') return 68;
+  if (name.empty()) return errorCodes::badFileNameOrNumber;
+  if (name.size() >= 2 && isAsciiLetter(name[0]) && name[1] == ':') return errorCodes::deviceUnavailable;
   std::string result;
   std::size_t start = 0;
   if (isSeparator(name.front())) {
@@ -244,7 +245,7 @@ int normaliseFileName(std::string_view name, std::string& normalised) {
     std::size_t end = start;
     while (end < name.size() && !isSeparator(name[end])) ++end;
     const std::string_view part = name.substr(start, end - start);
-    if (part.empty()) return 64;
+    if (part.empty()) return errorCodes::badFileName;
     std::string normalisedPart;
     if (isDotPart(part)) {
       normalisedPart = part;
@@ -261,10 +262,10 @@ int normaliseFileName(std::string_view name, std::string& normalised) {
 }
 
 int addedFileName(std::string_view typed, std::string& onDisk) {
-  if (std::any_of(typed.begin(), typed.end(), [](char c) { return isSeparator(c) || isWildcard(c); })) return 64;
+  if (std::any_of(typed.begin(), typed.end(), [](char c) { return isSeparator(c) || isWildcard(c); })) return errorCodes::badFileName;
   std::string normalised;
   if (const int code = normaliseFileName(typed, normalised)) return code;
-  if (isDotPart(normalised)) return 64;
+  if (isDotPart(normalised)) return errorCodes::badFileName;
   onDisk = utf8FromCp437(normalised);
   return 0;
 }
@@ -277,7 +278,7 @@ namespace {
 // A host path taken as it is: its directory and last part, no 8.3 rules, no
 // matching of case.
 int resolveHostPath(std::string_view name, ResolvedName& resolved) {
-  if (name.empty()) return 52;
+  if (name.empty()) return errorCodes::badFileNameOrNumber;
   const std::string path(name);
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) {
@@ -288,8 +289,8 @@ int resolveHostPath(std::string_view name, ResolvedName& resolved) {
     resolved.entry = path.substr(slash + 1);
     if (path.front() != '/') resolved.directory = joinPath(fileRoot(), resolved.directory);
   }
-  if (resolved.entry.empty()) return 64;
-  if (!isDirectory(resolved.directory)) return 76;
+  if (resolved.entry.empty()) return errorCodes::badFileName;
+  if (!isDirectory(resolved.directory)) return errorCodes::pathNotFound;
   struct stat info {};
   resolved.exists = ::lstat(resolved.path().c_str(), &info) == 0;
   resolved.listed = resolved.exists;
@@ -302,7 +303,7 @@ int resolveFileName(std::string_view name, ResolvedName& resolved) {
   if (hostPathNames()) return resolveHostPath(name, resolved);
   std::string normalised;
   if (const int code = normaliseFileName(name, normalised)) return code;
-  if (normalised.find_first_of("*?") != std::string::npos) return 64;
+  if (normalised.find_first_of("*?") != std::string::npos) return errorCodes::badFileName;
   const NameParts split = splitNormalised(normalised);
   std::string directory;
   if (const int code = resolveDirectory(split, directory)) return code;

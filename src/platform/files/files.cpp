@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/errors/error_codes.h"
 #include "platform/errors/errors.h"
 #include "platform/files/file_names.h"
 #include "platform/files/file_store.h"
@@ -35,7 +36,7 @@ int openOnHost(std::string_view typedName, int number, FileMode mode, int record
   const std::string path = name.path();
   if (const int code = askFaultHook(FileOperation::open, path)) return code;
   OpenFile* file = freeSlot();
-  if (file == nullptr) return 67;
+  if (file == nullptr) return errorCodes::tooManyFiles;
   int fd = -1;
   SaveTarget save;
   int code = 0;
@@ -129,7 +130,7 @@ OpenFile* fileNumbered(int number) {
   OpenFile* file = nullptr;
   runStep([&] {
     file = findFile(number);
-    return file != nullptr ? 0 : 52;
+    return file != nullptr ? 0 : errorCodes::badFileNameOrNumber;
   });
   return file;
 }
@@ -144,7 +145,7 @@ OpenFile* fileInMode(int number, std::initializer_list<FileMode> modes) {
     }
     return false;
   }();
-  if (!runStep([&] { return modeFits ? 0 : 54; })) return nullptr;
+  if (!runStep([&] { return modeFits ? 0 : errorCodes::badFileMode; })) return nullptr;
   return file;
 }
 
@@ -152,8 +153,8 @@ OpenFile* fileInMode(int number, std::initializer_list<FileMode> modes) {
 
 void openFile(std::string_view name, int number, FileMode mode, int recordLength, bool readOnly) {
   const bool numberFree = runStep([&] {
-    if (number < 1 || number > highestFileNumber) return 52;
-    return findFile(number) != nullptr ? 55 : 0;
+    if (number < 1 || number > highestFileNumber) return errorCodes::badFileNameOrNumber;
+    return findFile(number) != nullptr ? errorCodes::fileAlreadyOpen : 0;
   });
   if (!numberFree) return;
   runStep([&] { return openOnHost(name, number, mode, recordLength, readOnly); });
@@ -209,7 +210,7 @@ void deleteFile(std::string_view name) {
   std::vector<std::string> paths;
   const bool found = runStep([&] {
     if (const int code = matchFileNames(name, paths)) return code;
-    return paths.empty() ? 53 : 0;
+    return paths.empty() ? errorCodes::fileNotFound : 0;
   });
   if (!found) return;
   for (const std::string& path : paths) {

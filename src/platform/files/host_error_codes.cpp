@@ -1,31 +1,32 @@
 // The PC's error codes for the host's refusals.
 #include "platform/files/host_error_codes.h"
+#include "platform/errors/error_codes.h"
 
 #include <cerrno>
 
 int hostErrorCode(int error) {
   switch (error) {
-    case ENOENT: return 53;
-    case ENOTDIR: return 76;
+    case ENOENT: return errorCodes::fileNotFound;
+    case ENOTDIR: return errorCodes::pathNotFound;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return 61;
+    case EFBIG: return errorCodes::diskFull;
     case EACCES:
     case EPERM:
-    case EROFS: return 70;
-    case EIO: return 57;
+    case EROFS: return errorCodes::permissionDenied;
+    case EIO: return errorCodes::deviceIoError;
     case EMFILE:
-    case ENFILE: return 67;
-    case ENAMETOOLONG: return 64;
+    case ENFILE: return errorCodes::tooManyFiles;
+    case ENAMETOOLONG: return errorCodes::badFileName;
     case EISDIR:
     case ETXTBSY:
-    case EBUSY: return 75;
-    default: return 57;
+    case EBUSY: return errorCodes::pathFileAccessError;
+    default: return errorCodes::deviceIoError;
   }
 }
 
 int openErrorCode(int error, bool fileExists) {
-  if ((error == EACCES || error == EPERM) && fileExists) return 75;
+  if ((error == EACCES || error == EPERM) && fileExists) return errorCodes::pathFileAccessError;
   return hostErrorCode(error);
 }
 
@@ -36,7 +37,7 @@ int removeErrorCode(int error) {
     case EPERM:
     case EROFS:
     case EBUSY:
-    case EISDIR: return 75;
+    case EISDIR: return errorCodes::pathFileAccessError;
     default: return hostErrorCode(error);
   }
 }

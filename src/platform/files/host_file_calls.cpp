@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/errors/error_codes.h"
 #include "platform/files/file_store.h"
 #include "platform/files/host_error_codes.h"
 
@@ -35,16 +36,16 @@ int openRegular(const std::string& path, int flags, int& fd) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
     if (errno != ENOENT) return hostErrorCode(errno);
-    return ::lstat(path.c_str(), &info) == 0 ? 75 : 53;
+    return ::lstat(path.c_str(), &info) == 0 ? errorCodes::pathFileAccessError : errorCodes::fileNotFound;
   }
-  if (!S_ISREG(info.st_mode)) return 75;
-  if ((flags & O_ACCMODE) != O_RDONLY && readOnly(path, info)) return 75;
+  if (!S_ISREG(info.st_mode)) return errorCodes::pathFileAccessError;
+  if ((flags & O_ACCMODE) != O_RDONLY && readOnly(path, info)) return errorCodes::pathFileAccessError;
   fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return errno == ENXIO ? 75 : openErrorCode(errno, true);
+  if (fd < 0) return errno == ENXIO ? errorCodes::pathFileAccessError : openErrorCode(errno, true);
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
     fd = -1;
-    return 75;
+    return errorCodes::pathFileAccessError;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return 0;
@@ -53,7 +54,7 @@ int openRegular(const std::string& path, int flags, int& fd) {
 int openRegularFileForReading(const std::string& path, int& fd) { return openRegular(path, O_RDONLY, fd); }
 
 int openForInput(const ResolvedName& name, int& fd) {
-  if (!name.listed) return 53;
+  if (!name.listed) return errorCodes::fileNotFound;
   return openRegular(name.path(), O_RDONLY, fd);
 }
 
@@ -110,7 +111,7 @@ int putBytes(int fd, off_t at, const char* data, std::size_t size, std::size_t& 
     const ssize_t put = ::pwrite(fd, data + landed, size - landed, at + static_cast<off_t>(landed));
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) return hostErrorCode(errno);
-    if (put == 0) return 61;
+    if (put == 0) return errorCodes::diskFull;
     landed += static_cast<std::size_t>(put);
   }
   return 0;
@@ -177,7 +178,7 @@ int removeOnHost(const std::string& path) {
   if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? 0 : hostErrorCode(errno);
   // DOS refuses to delete a directory or a read-only file. A link is removed
   // itself, whatever its target.
-  if (S_ISDIR(info.st_mode) || (S_ISREG(info.st_mode) && readOnly(path, info))) return 75;
+  if (S_ISDIR(info.st_mode) || (S_ISREG(info.st_mode) && readOnly(path, info))) return errorCodes::pathFileAccessError;
   if (const int code = removeFromStore(path)) return code;
   if (::unlink(path.c_str()) != 0) return removeErrorCode(errno);
   return 0;

@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/errors/error_codes.h"
 #include "platform/text/ascii_text.h"
 
 namespace {
@@ -202,12 +203,12 @@ int NumberGrammar::convertRadix(int bits, std::int32_t& value) const {
   std::uint64_t magnitude = 0;
   for (char c : radixDigits_) {
     magnitude = magnitude * static_cast<unsigned>(radixBase()) + static_cast<unsigned>(digitValue(c));
-    if (magnitude > 0xFFFFFFFFu) return 6;
+    if (magnitude > 0xFFFFFFFFu) return errorCodes::overflow;
   }
   const double signedValue =
       magnitude <= 0xFFFFu ? static_cast<std::int16_t>(static_cast<std::uint16_t>(magnitude))
                            : static_cast<std::int32_t>(static_cast<std::uint32_t>(magnitude));
-  if (!fits(signedValue, bits)) return 6;
+  if (!fits(signedValue, bits)) return errorCodes::overflow;
   value = static_cast<std::int32_t>(signedValue);
   return 0;
 }
@@ -223,9 +224,9 @@ int NumberGrammar::convertDecimal(int bits, std::int32_t& value) const {
   text += 'e';
   text += std::to_string(decimalPower);
   double real = 0;
-  if (!readDecimal(text, real)) return decimalPower > 0 ? 6 : 0;  // else too small to be anything but 0
+  if (!readDecimal(text, real)) return decimalPower > 0 ? errorCodes::overflow : 0;  // else too small to be anything but 0
   const double rounded = std::nearbyint(real);  // halves to the even neighbour
-  if (!fits(rounded, bits)) return 6;
+  if (!fits(rounded, bits)) return errorCodes::overflow;
   value = static_cast<std::int32_t>(rounded);
   return 0;
 }
@@ -247,7 +248,7 @@ constexpr std::size_t keptAsIs = 1024;
 int readNumberItem(ByteSource& source, std::string& item) {
   item.clear();
   while (source.peek() == blank) source.take();
-  if (source.peek() < 0) return 62;
+  if (source.peek() < 0) return errorCodes::inputPastEndOfFile;
   NumberGrammar grammar;
   std::size_t length = 0;
   for (int byte = source.peek(); !endsItem(byte); byte = source.peek()) {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/errors/error_codes.h"
 #include "platform/files/host_error_codes.h"
 #include "platform/files/host_file_calls.h"
 
@@ -60,7 +61,7 @@ int createTemporary(const std::string& directory, std::string& temporaryPath, in
     if (fd >= 0) return 0;
     if (errno != EEXIST) return hostErrorCode(errno);
   }
-  return 57;
+  return errorCodes::deviceIoError;
 }
 
 // Removes the temporaries in `directory` that saves of ended processes left
@@ -132,13 +133,13 @@ int openForOutput(const ResolvedName& name, int& fd, SaveTarget& target) {
     if (::lstat(target.path.c_str(), &info) != 0) return hostErrorCode(errno);
     if (S_ISLNK(info.st_mode)) {
       char* resolved = ::realpath(target.path.c_str(), nullptr);
-      if (resolved == nullptr) return 75;  // a link to nothing, or a loop of links
+      if (resolved == nullptr) return errorCodes::pathFileAccessError;  // a link to nothing, or a loop of links
       target.path = resolved;
       std::free(resolved);
       directory = directoryOf(target.path);
       if (::stat(target.path.c_str(), &info) != 0) return hostErrorCode(errno);
     }
-    if (!S_ISREG(info.st_mode) || readOnly(target.path, info)) return 75;
+    if (!S_ISREG(info.st_mode) || readOnly(target.path, info)) return errorCodes::pathFileAccessError;
   }
   // A save killed in this directory left its temporary here, wherever the program
   // was started.
