@@ -145,7 +145,9 @@ void writeBasicProgram(const std::vector<std::string>& ins, const std::string& o
                          "the " + std::to_string(sprites.size()) + " sprites do not fit side by side on the " +
                              sizeText(screenWidth, screenHeight) + " screen"};
   }
-  const Palette colours = sixBitPalette(paletteFrom(palette));
+  const ColourTable given = paletteFrom(palette);
+  if (palette) warnOfRoundedLevels(*palette, given);
+  const Palette colours = sixBitPalette(given);
   // Text files from the editor's side end their lines in CR LF.
   std::string crlf;
   for (char c : programText(sprites, dialect, colours)) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);

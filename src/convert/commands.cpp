@@ -222,16 +222,17 @@ void convertPalette(const std::string& in, const std::string& out, std::optional
                          "a palette is read from a PNG, not written as one: give OUT a palette's name or --to"};
   }
   const ColourTable colours = paletteFrom(in, from);
-  const std::string text = paletteText(colours, format);
   // The VGA's DAC holds 6 bits a level, and so do the editor's PALETTE files.
+  if (format == PaletteFormat::editor || format == PaletteFormat::dac) warnOfRoundedLevels(in, colours);
+  writeBytes(out, paletteText(colours, format));
+}
+
+void warnOfRoundedLevels(const std::string& in, const ColourTable& colours) {
   const std::optional<std::size_t> rounded = firstRoundedEntry(colours);
-  if ((format == PaletteFormat::editor || format == PaletteFormat::dac) && rounded) {
-    const Colour& given = colours[*rounded];
-    warn(shownName(in, false), "its levels were rounded to the VGA's 6 bits (entry " + std::to_string(*rounded) +
-                                   ": " + levelsText(given) + " is now " +
-                                   levelsText(coloursOf(sixBitPalette(colours))[*rounded]) + ")");
-  }
-  writeBytes(out, text);
+  if (!rounded) return;
+  warn(shownName(in, false), "its levels were rounded to the VGA's 6 bits (entry " + std::to_string(*rounded) + ": " +
+                                 levelsText(colours[*rounded]) + " is now " +
+                                 levelsText(coloursOf(sixBitPalette(colours))[*rounded]) + ")");
 }
 
 std::string describeSprite(const std::string& in, const std::optional<std::string>& palette) {

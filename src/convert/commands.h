@@ -48,6 +48,9 @@ void convertToSpr(const std::string& in, const std::string& out, const SpriteOpt
 void convertToMerge(const std::string& in, const std::string& out, const SpriteOptions& options);
 void convertPalette(const std::string& in, const std::string& out, std::optional<PaletteFormat> from,
                     std::optional<PaletteFormat> to);
+// Says once, through warn, when a level of the palette had to be rounded to the
+// VGA's 6 bits, as the editor's PALETTE file, the DAC and BASIC's PALETTE hold them.
+void warnOfRoundedLevels(const std::string& in, const ColourTable& colours);
 // What `info` prints: the format, the size, the attributes used, and for a merge
 // file whether its count agrees with its header.
 std::string describeSprite(const std::string& in, const std::optional<std::string>& palette);

@@ -176,6 +176,12 @@ TEST_F(ColourTest, ABasicProgramSetsThePalettesEntriesInEitherDialect) {
     // Entry 1 as 63, 0, 0; entry 0 is black in the VGA default as well.
     EXPECT_NE(read("show.bas").find("SCREEN 13\r\nPALETTE 1, 63\r\n"), std::string::npos) << read("show.bas");
   }
+  // BASIC's PALETTE statement takes the VGA's 6 bits a level: a rounding is said once.
+  write("own.gpl", "GIMP Palette\n13 43 69\n");
+  const Answer r = runCommand({"basic", path("SHIP.BAS"), path("show.bas"), "--palette", path("own.gpl")});
+  EXPECT_EQ(r.err, "varnoke-convert: warning: " + path("own.gpl") +
+                       ": its levels were rounded to the VGA's 6 bits (entry 0: 13,43,69 is now 12,45,69)\n");
+  EXPECT_NE(read("show.bas").find("SCREEN 13\r\nPALETTE 0, 1116931\r\n"), std::string::npos) << read("show.bas");
 }
 
 }  // namespace
