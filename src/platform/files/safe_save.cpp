@@ -3,6 +3,7 @@
 #include "platform/files/safe_save.h"
 
 #include <dirent.h>
+#include <pthread.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -19,11 +20,21 @@
 
 namespace {
 
+// A directory saves are made in: kept open (nullptr when it cannot be read), and
+// whether it was swept since the last failed save.
+struct SaveFolder {
+  std::string path;
+  DIR* handle = nullptr;
+  bool swept = false;
+};
+
 // The module's state; its default value is the state at program start.
 struct SafeSaveState {
   unsigned temporaryCounter = 0;
-  // The directories swept of dead saves' temporaries in this run.
-  std::vector<std::string> sweptFolders;
+  // The directories saved into in this run, each kept open from its sweep of dead
+  // saves' temporaries on, for the syncs of the saves made in it.
+  std::vector<SaveFolder> folders;
+  pid_t ownProcess = 0;  // this process, once asked (0 again in a forked child)
   // Saves closed complete while saves are held, waiting to be put in place
   // together; changed only with signals held back, for the handler to read.
   bool holding = false;
@@ -51,11 +62,22 @@ pid_t temporaryOwner(std::string_view name) {
   return static_cast<pid_t>(pid);
 }
 
+// This process's id, asked of the host once (and again in a forked child).
+pid_t ownProcess() {
+  static const bool forgottenInChildren = [] {
+    ::pthread_atfork(nullptr, nullptr, [] { safeSave.ownProcess = 0; });
+    return true;
+  }();
+  (void)forgottenInChildren;
+  if (safeSave.ownProcess == 0) safeSave.ownProcess = ::getpid();
+  return safeSave.ownProcess;
+}
+
 // A name in the target's directory that no 8.3 name can match ('=' is not allowed
 // in one), so the program never sees the temporary.
 int createTemporary(const std::string& directory, std::string& temporaryPath, int& fd) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporaryPath = directory + "/" + std::string(temporaryPrefix) + std::to_string(::getpid()) + "=" +
+    temporaryPath = directory + "/" + std::string(temporaryPrefix) + std::to_string(ownProcess()) + "=" +
                     std::to_string(safeSave.temporaryCounter++);
     fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) return 0;
@@ -64,39 +86,60 @@ int createTemporary(const std::string& directory, std::string& temporaryPath, in
   return errorCodes::deviceIoError;
 }
 
-// Removes the temporaries in `directory` that saves of ended processes left
-// (killed, or their display gone). One of a process still running is another
-// instance's save and stays.
-void removeStaleTemporariesIn(const std::string& directory) {
-  DIR* handle = ::opendir(directory.c_str());
-  if (handle == nullptr) return;
+// Removes the temporaries in the folder that saves of ended processes left (killed,
+// or their display gone). One of a process still running is another instance's
+// save and stays.
+void removeStaleTemporariesIn(SaveFolder& folder) {
+  if (folder.handle != nullptr) {
+    ::rewinddir(folder.handle);  // swept before: read it again from its start
+  } else {
+    folder.handle = ::opendir(folder.path.c_str());
+    if (folder.handle == nullptr) return;
+  }
   std::vector<std::string> stale;
-  while (const dirent* entry = ::readdir(handle)) {
+  while (const dirent* entry = ::readdir(folder.handle)) {
     const pid_t owner = temporaryOwner(entry->d_name);
-    if (owner <= 0 || owner == ::getpid()) continue;
+    if (owner <= 0 || owner == ownProcess()) continue;
     if (::kill(owner, 0) != 0 && errno == ESRCH) stale.emplace_back(entry->d_name);
   }
-  ::closedir(handle);
-  for (const std::string& name : stale) ::unlink((directory + "/" + name).c_str());
+  for (const std::string& name : stale) ::unlinkat(::dirfd(folder.handle), name.c_str(), 0);
+  folder.swept = true;
+}
+
+SaveFolder& saveFolder(const std::string& directory) {
+  for (SaveFolder& folder : safeSave.folders) {
+    if (folder.path == directory) return folder;
+  }
+  safeSave.folders.push_back({directory});
+  return safeSave.folders.back();
 }
 
 // Sweeps the directory once in a run (and again after a save failed).
 void sweepOnce(const std::string& directory) {
-  for (const std::string& swept : safeSave.sweptFolders) {
-    if (swept == directory) return;
+  SaveFolder& folder = saveFolder(directory);
+  if (!folder.swept) removeStaleTemporariesIn(folder);
+}
+
+// A descriptor of the directory for a sync: the kept one, or one opened for it
+// (`opened`, for the caller to close).
+int folderDescriptor(const std::string& directory, int& opened) {
+  opened = -1;
+  for (const SaveFolder& folder : safeSave.folders) {
+    if (folder.path == directory && folder.handle != nullptr) return ::dirfd(folder.handle);
   }
-  removeStaleTemporariesIn(directory);
-  safeSave.sweptFolders.push_back(directory);
+  opened = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return opened;
 }
 
 // Every written file of the file system that holds the directory to the medium:
 // 0 or the code.
 int syncFileSystemOf(const std::string& directory) {
   if (const int code = askFaultHook(FileOperation::sync, directory)) return code;
-  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int opened = -1;
+  const int fd = folderDescriptor(directory, opened);
   if (fd < 0) return hostErrorCode(errno);
   const int code = ::syncfs(fd) == 0 ? 0 : hostErrorCode(errno);
-  ::close(fd);
+  if (opened >= 0) ::close(opened);
   return code;
 }
 
@@ -109,10 +152,11 @@ void releaseHeldSaves(std::size_t first) {
 }
 
 void syncDirectory(const std::string& directory) {
-  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int opened = -1;
+  const int fd = folderDescriptor(directory, opened);
   if (fd < 0) return;
   ::fsync(fd);
-  ::close(fd);
+  if (opened >= 0) ::close(opened);
 }
 
 }  // namespace
@@ -158,15 +202,18 @@ int openForOutput(const ResolvedName& name, int& fd, SaveTarget& target) {
 }
 
 int finishSave(OpenFile& file) {
-  const SignalsHeldBack held;
   if (safeSave.holding) {
+    const SignalsHeldBack held;
     safeSave.held.push_back({file.temporaryPath, file.path});
     file.temporaryPath.clear();
     return 0;
   }
-  // The temporary's name goes from the record as the temporary goes.
-  if (::rename(file.temporaryPath.c_str(), file.path.c_str()) != 0) return openErrorCode(errno, true);
-  file.temporaryPath.clear();
+  {
+    // The temporary's name goes from the record as the temporary goes.
+    const SignalsHeldBack held;
+    if (::rename(file.temporaryPath.c_str(), file.path.c_str()) != 0) return openErrorCode(errno, true);
+    file.temporaryPath.clear();
+  }
   syncDirectory(directoryOf(file.path));
   return 0;
 }
@@ -177,7 +224,9 @@ void undoUnfinishedSave(OpenFile& file) {
   if (!file.temporaryPath.empty()) ::unlink(file.temporaryPath.c_str());
 }
 
-void forgetSweptFolders() { safeSave.sweptFolders.clear(); }
+void forgetSweptFolders() {
+  for (SaveFolder& folder : safeSave.folders) folder.swept = false;
+}
 
 void dropUnfinishedSaves() {
   for (OpenFile& file : openFiles()) {
@@ -224,13 +273,13 @@ int putHeldSavesInPlace(std::string& failedPath) {
 
 void dropHeldSaves() { releaseHeldSaves(0); }
 
-void removeStaleTemporaries() {
-  removeStaleTemporariesIn(fileRoot());
-  safeSave.sweptFolders.assign(1, fileRoot());
-}
+void removeStaleTemporaries() { removeStaleTemporariesIn(saveFolder(fileRoot())); }
 
 void resetSafeSave() {
   dropHeldSaves();
+  for (SaveFolder& folder : safeSave.folders) {
+    if (folder.handle != nullptr) ::closedir(folder.handle);
+  }
   safeSave = {};
 }
 

@@ -1,0 +1,99 @@
+// Times the editor's save of the whole grid as an SPR file (F6 of the save dialog,
+// the name "varnoke" typed and Return, so VARNOKE.SPR replaced) on the headless host
+// against the floor of writing the same 1,026 bytes as a program that keeps a file
+// whole must: a new file beside it, one write, its sync, the rename over the file
+// and the folder's sync. Interleaved, medians of many runs, in a scratch folder of
+// the working directory (the disk the user's files are on), printed as a ratio.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files/save_dialog.h"
+#include "files/spr_file.h"
+#include "hosts/headless/headless_host.h"
+#include "platform/files/files.h"
+#include "program/program_end.h"
+#include "shell/startup.h"
+#include "sprite/edit_screen.h"
+#include "sprite/editor_state.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+template <class F>
+double timeUs(F&& f) {
+  const auto start = Clock::now();
+  f();
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// The floor: the bytes into a new file, synced, renamed over FLOOR.SPR, the folder
+// synced.
+void floorSave(const std::string& bytes) {
+  const int fd = ::open(".floor-temporary", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd) != 0) {
+    std::perror("floor");
+    std::exit(1);
+  }
+  ::close(fd);
+  ::rename(".floor-temporary", "FLOOR.SPR");
+  const int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ::fsync(folder);
+  ::close(folder);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(5, std::atoi(argv[1])) : 101;
+  const std::filesystem::path scratch = std::filesystem::current_path() / ("save-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directory(scratch);
+  std::filesystem::current_path(scratch);
+
+  HeadlessHost headless;
+  platform::setHost(headless);
+  installFatalErrorReport();
+  resetProgramState();
+  setGraphicsMode();
+  setUpEditScreen();
+  removeStaleTemporaries();  // as the editor's start does
+  for (int y = 0; y < gridSize; ++y) {
+    for (int x = 0; x < gridSize; ++x) editor.spriteGrid.at(x, y) = static_cast<std::int16_t>((x * 7 + y) % 256);
+  }
+
+  std::string bytes(2 + gridSize * gridSize, '\0');
+  std::vector<double> saves, floors;
+  for (int i = 0; i < runs; ++i) {
+    std::vector<ScriptStep> steps = script::typed("varnoke");
+    steps.push_back(script::key(keys::enter));
+    headless.setScript(steps);
+    saves.push_back(timeUs([] { saveSprFile(Selection{}); }));
+    floors.push_back(timeUs([&] { floorSave(bytes); }));
+  }
+  const double s = median(saves), f = median(floors);
+  const bool whole = std::filesystem::file_size("VARNOKE.SPR") == bytes.size();
+  std::filesystem::current_path(scratch.parent_path());
+  std::filesystem::remove_all(scratch);
+  if (!whole) {
+    std::fprintf(stderr, "save bench: VARNOKE.SPR is not the 1,026 bytes of the grid\n");
+    return 1;
+  }
+  std::printf("editor save: F6 to VARNOKE.SPR %.0f us, floor (write, fsync, rename, folder fsync) %.0f us "
+              "(medians of %d)\n", s, f, runs);
+  std::printf("F6 save / floor: %.2f (target <= 1.5)\n", s / f);
+  return 0;
+}
