@@ -290,6 +290,9 @@ void cutSheet(const std::string& in, const std::string& directory, const SheetOp
                          "a tile of " + sizeText(tileWidth, tileHeight) + " cells: each side must be 1 to " +
                              std::to_string(gridSize)};
   }
+  if (isStandardStream(directory)) {
+    throw ConvertFailure{shownName(directory, true), 0, "the tiles go into a directory, one file each"};
+  }
   if (std::filesystem::exists(directory) && !isDirectory(directory)) {
     throw ConvertFailure{directory, 0, "not a directory: the tiles go into a directory"};
   }

@@ -99,6 +99,8 @@ TEST_F(SheetTest, ASheetThatIsNoWholeNumberOfTilesIsRefusedNamingBoth) {
   write("file", "a file");
   EXPECT_EQ(failureOf([&] { cutSheet(path("frogs.png"), path("file"), options, none); }),
             path("file") + ": not a directory: the tiles go into a directory");
+  EXPECT_EQ(failureOf([&] { cutSheet(path("frogs.png"), "-", options, none); }),
+            "standard output: the tiles go into a directory, one file each");
   EXPECT_TRUE(std::filesystem::is_empty(directory_ / "tiles"));
 }
 
