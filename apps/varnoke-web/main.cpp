@@ -19,6 +19,9 @@
 #include "stored_name.h"
 
 EM_JS(void, webProgramEnded, (int status), { Module.varnokeDrawing.programEnded(status); });
+// The grid's width and height, before the page offers a kept drawing: one of another
+// size is not restored.
+EM_JS(void, webTellGrid, (int width, int height), { Module.varnokeDrawing.setGrid(width, height); });
 // The grid's cells, row by row, and whether they hold changes that no completed save
 // or load has, for the page to keep and to ask about before it is closed.
 EM_JS(void, webDrawingChanged, (const std::uint8_t* cells, int size, int unsaved),
@@ -77,6 +80,7 @@ int main() {
   tellPageStoredNameRefusals();
   setFileStore(webFileStore());
   setEditLoopWaitHook(atEditLoopWait);
+  webTellGrid(gridSize, gridSize);
   // The host made the folder; its files come from the page's storage as they are read.
   setFileRoot(std::string(webFolder));
   const int status = runProgram();

@@ -16,10 +16,13 @@ Module.varnokeFiles = (() => {
     storageFull: (given) => `${given}: the page's storage is full: not stored.`,
     storageRefused: (given) => `${given}: the page's storage refused it: not stored.`,
     replace: (name) => `${name} is stored already. Replace it?`,
+    replaceChanged: (name) => `${name} was stored anew meanwhile. Replace it?`,
     kept: (given, name) => `${given}: ${name} kept as it was: not stored.`,
     remove: (name) => `Delete ${name} from the page's storage?`,
     removed: (name) => `Deleted ${name}.`,
     notRemoved: (name) => `${name} could not be deleted: the page's storage refused it.`,
+    removeChanged: (name) => `${name} was stored anew or deleted meanwhile: not deleted.`,
+    storing: (done, all) => `Storing file ${done} of ${all}...`,
     noStorage: 'The page\'s storage cannot be opened: files cannot be kept.',
     noFiles: '(no files)',
     deleteButton: 'Delete',
@@ -52,7 +55,7 @@ Module.varnokeFiles = (() => {
     fileList.textContent = '';
     stored.sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
     for (const file of stored) {
-      const name = file.name, bytes = file.bytes;
+      const name = file.name, bytes = file.bytes, version = file.version;
       const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
       links.push(url);
       const item = document.createElement('li');
@@ -66,16 +69,19 @@ Module.varnokeFiles = (() => {
       remove.className = 'delete';
       remove.textContent = texts.deleteButton;
       remove.title = texts.remove(name);
-      remove.addEventListener('click', () => deleteAsked(name));
+      remove.addEventListener('click', () => deleteAsked(name, version));
       item.append(link, size, remove);
       fileList.append(item);
     }
     if (stored.length === 0) fileList.textContent = texts.noFiles;
   }
 
-  async function deleteAsked(name) {
+  // A delete removes the version listed, which the question was about; one stored
+  // since is left, and the status line says so.
+  async function deleteAsked(name, version) {
     if (!confirm(texts.remove(name))) return;
-    status([(await queued(() => store.deleteStored(name))) === 0 ? texts.removed(name) : texts.notRemoved(name)]);
+    const code = await queued(() => store.deleteStored(name, version));
+    status([code === 0 ? texts.removed(name) : code === store.changed ? texts.removeChanged(name) : texts.notRemoved(name)]);
   }
 
   // --- Files added to the page ---------------------------------------------------------
@@ -120,27 +126,38 @@ Module.varnokeFiles = (() => {
     if (answer.code === refusals.nulInName) return texts.nulInName(given);
     if (answer.code === refusals.characterWithoutPlace) return texts.characterWithoutPlace(given, name);
     if (answer.code !== 0) return texts.notDosName(given);
-    try {
-      if (await store.isStored(name) && !confirm(texts.replace(name))) return texts.kept(given, name);
-    } catch (error) {
-      return texts.storageRefused(given);
-    }
     let bytes;
     try { bytes = new Uint8Array(await file.arrayBuffer()); } catch (error) { return texts.unreadable(given); }
-    const stored = await store.putStored(name, bytes);
-    if (stored === store.errorCodes().diskFull) return texts.storageFull(given);
-    if (stored !== 0) return texts.storageRefused(given);
-    return texts.stored(name);
+    // Stored only while the name is free, or holds the version the user agreed to
+    // replace: the check and the store are one transaction. Whatever another tab
+    // stored in between is asked about again.
+    let expected = null, question = texts.replace;
+    for (;;) {
+      const stored = await store.putStored(name, bytes, { expected });
+      if (stored === 0) return texts.stored(name);
+      if (stored === store.errorCodes().diskFull) return texts.storageFull(given);
+      if (stored !== store.changed) return texts.storageRefused(given);
+      let version;
+      try { version = await store.storedVersion(name); } catch (error) { return texts.storageRefused(given); }
+      if (version !== null && !confirm(question(name))) return texts.kept(given, name);
+      expected = version;
+      question = texts.replaceChanged;
+    }
   }
 
+  // A batch of files, each stored or refused on its own, the status line counting
+  // them as they go; every tab lists the files once, at the batch's end.
   function storeFiles(files) {
-    return queued(async () => {
+    return queued(() => store.withNoticesHeld(async () => {
       await store.programReady;
       const lines = [];
-      for (const file of files) lines.push(await storeUpload(file));
+      for (const file of files) {
+        if (files.length > 1) status([texts.storing(lines.length + 1, files.length)]);
+        lines.push(await storeUpload(file));
+      }
       status(lines);
       document.getElementById('screen').focus();
-    });
+    }));
   }
   upload.addEventListener('change', () => { storeFiles(Array.from(upload.files)); upload.value = ''; });
   document.addEventListener('dragover', (event) => event.preventDefault());

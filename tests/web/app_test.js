@@ -184,19 +184,20 @@ async function restoreDrawing(browser, url) {
   await waitFor(first, 'the drawing kept', () => window.varnokeStats.drawingsKept > 0);
   await first.close();
 
-  const offer = (page) => page.$eval('#restore-offer', (p) => (p.hidden ? null : p.textContent.trim()));
+  const offer = (page) => page.$eval('#restore-offer', (p) => (p.hidden ? null : [...p.querySelectorAll('li')]
+    .map((li) => li.textContent.trim()).join('; ')));
   for (const visit of ['ignored', 'taken']) {
     const page = await openEditor(context, url);
     await expectPicture(page, 'first');
     await waitFor(page, 'the offer', () => !document.getElementById('restore-offer').hidden);
-    check(await offer(page) === 'Restore the last drawing', `the ${visit} visit offers ${await offer(page)}`);
+    check(/^Restore the drawing of [^;]+ Discard$/.test(await offer(page)), `the ${visit} visit offers ${await offer(page)}`);
     if (visit === 'ignored') {
       await sleep(300);
       await expectPicture(page, 'first', 0);
       await page.close();
       continue;
     }
-    await page.click('#restore');
+    await page.click('#kept-drawings .restore');
     await expectPicture(page, 'restored');
     check(await offer(page) === null, 'the offer stays after it was taken');
     let asked = false;
@@ -205,7 +206,8 @@ async function restoreDrawing(browser, url) {
     await page.reload({ waitUntil: 'load' });
     check(asked, 'leaving a restored drawing did not ask');
     await waitFor(page, 'the first frame', () => window.varnokeStats.firstFrameMs > 0);
-    await page.click('#restore');
+    await waitFor(page, 'the offer', () => !document.getElementById('restore-offer').hidden);
+    await page.click('#kept-drawings .restore');
     await expectPicture(page, 'restored');
     // The restore is one undo step: Ctrl+Z takes the whole drawing back, Ctrl+Y
     // brings it again.

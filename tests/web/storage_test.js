@@ -220,7 +220,10 @@ async function awkwardNames(browser, url) {
   ];
   await dropFiles(page, batch.map(([name]) => ({ name, bytes: upload })));
   const want = batch.map(([, line]) => line).join('\n');
-  const status = await waitFor(page, 'the batch stored', () => document.getElementById('status').textContent);
+  const status = await waitFor(page, 'the batch stored', () => {
+    const text = document.getElementById('status').textContent;
+    return !text.startsWith('Storing file') && text;
+  });
   check(status === want, `the status line reads\n${status}\nnot\n${want}`);
   await waitForListed(page, 'É.SPR');
   check(sameList(await fileNames(page), ['PIC.SPR', 'É.SPR']), 'the page lists ' + await fileNames(page));

@@ -19,64 +19,103 @@ Module.varnokeStorage = (() => {
 
   // --- The database --------------------------------------------------------------
 
+  // The connection, opened when first needed and opened anew when the browser has
+  // closed it (the site's data cleared, or evicted) or a later version of the page
+  // wants the database. Every tab is told when it had to be opened anew, since what
+  // was stored may be gone.
   let opening = null;
   function database() {
     if (opening === null) {
-      opening = new Promise((resolve, reject) => {
-        const request = indexedDB.open(databaseName, 1);
-        request.onupgradeneeded = () => {
-          for (const store of ['files', 'stamps', 'page']) request.result.createObjectStore(store);
-        };
-        request.onsuccess = () => {
-          const db = request.result;
-          // A later version of the page wants the database: this one lets go.
-          db.onversionchange = () => { db.close(); opening = null; };
-          resolve(db);
-        };
-        request.onerror = () => reject(request.error);
-        request.onblocked = () => reject(new Error('the page\'s storage is held by another tab'));
+      // An open that the browser aborts as it clears the site's data is asked once
+      // more: that one waits until the clearing is done.
+      const attempt = openDatabase().catch((error) => {
+        if (error && error.name === 'AbortError') return openDatabase();
+        throw error;
       });
-      opening.catch(() => { opening = null; });
+      opening = attempt;
+      attempt.then((db) => {
+        const letGo = () => {
+          if (opening === attempt) opening = null;
+        };
+        // A later version of the page wants the database: this one lets go.
+        db.onversionchange = () => { db.close(); letGo(); };
+        // The browser closed the connection: the next step opens it anew, and every
+        // list is made again, as what was stored may be gone.
+        db.onclose = () => { letGo(); tellChanged(); };
+      }, () => { if (opening === attempt) opening = null; });
     }
     return opening;
   }
-
-  function codeFor(error) {
-    return error && error.name === 'QuotaExceededError' ? errors.diskFull : errors.deviceIoError;
+  function openDatabase() {
+    return new Promise((resolve, reject) => {
+      const request = indexedDB.open(databaseName, 1);
+      request.onupgradeneeded = () => {
+        for (const store of ['files', 'stamps', 'page']) request.result.createObjectStore(store);
+      };
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+      request.onblocked = () => reject(new Error('the page\'s storage is held by another tab'));
+    });
+  }
+  // Drops the connection `db` after a step failed on it, so that the next one opens
+  // the database anew.
+  async function dropConnection(db) {
+    if (opening !== null && await opening.catch(() => null) === db) opening = null;
+    try { db.close(); } catch (error) { /* closed already */ }
   }
 
-  // Runs one read-write transaction over `stores`, filled in by `fill`; 0 once it
-  // has committed, or the file error of its refusal. A save is finished only then:
-  // a tab closed before leaves the store as it was, a single transaction being whole
-  // or nothing.
-  async function write(stores, fill, durability = 'strict') {
-    let db;
-    try { db = await database(); } catch (error) { return errors.deviceIoError; }
+  function isQuota(error) { return !!error && error.name === 'QuotaExceededError'; }
+
+  // One transaction over `stores` in `mode`: `start` makes its requests and returns
+  // a function that gives its result once the transaction has completed. Answers
+  // {done: true, result}, or {done: false, error} for a refusal. A read-write step is
+  // finished only once it has committed: a tab closed before leaves the store as it
+  // was, a single transaction being whole or nothing.
+  async function runOnce(db, stores, mode, start, durability) {
     return new Promise((resolve) => {
       let transaction = null;
       try {
-        transaction = db.transaction(stores, 'readwrite', { durability });
-        fill(...stores.map((store) => transaction.objectStore(store)));
+        transaction = db.transaction(stores, mode, { durability });
+        const result = start(...stores.map((store) => transaction.objectStore(store)));
+        transaction.oncomplete = () => resolve({ done: true, result: typeof result === 'function' ? result() : undefined });
+        transaction.onabort = () => resolve({ done: false, error: transaction.error });
       } catch (error) {
         if (transaction !== null) try { transaction.abort(); } catch (ignored) { /* ended already */ }
-        resolve(codeFor(error));
-        return;
+        resolve({ done: false, error });
       }
-      transaction.oncomplete = () => resolve(0);
-      transaction.onabort = () => resolve(codeFor(transaction.error));
     });
   }
+  // The same, run once more on a connection opened anew when it failed for any
+  // reason but a full quota: a connection the browser closed (the site's data
+  // cleared while the page runs) fails every step until it is opened again. A step
+  // run again after it was refused is refused again, and only the first try can
+  // have changed anything, since a refused transaction changes nothing.
+  async function transact(stores, mode, start, durability = 'strict') {
+    for (let attempt = 0; ; ++attempt) {
+      let db;
+      try { db = await database(); } catch (error) { return { done: false, error }; }
+      const outcome = await runOnce(db, stores, mode, start, durability);
+      // Opened anew, the store may hold less than before: every list is made again.
+      if (attempt === 1 && outcome.done) tellChanged();
+      if (outcome.done || isQuota(outcome.error) || attempt === 1) return outcome;
+      await dropConnection(db);
+    }
+  }
+  // The file error of a refused step: a full quota, or anything else.
+  function codeOf(outcome) {
+    if (outcome.done) return 0;
+    return isQuota(outcome.error) ? errors.diskFull : errors.deviceIoError;
+  }
 
-  // One read-only transaction over `stores`; `read` starts its requests and returns
-  // a function that gives the result once the transaction has completed.
+  // A read-write step: 0 once it has committed, or the file error of its refusal.
+  async function write(stores, fill, durability = 'strict') {
+    return codeOf(await transact(stores, 'readwrite', fill, durability));
+  }
+  // A read-only step: its result, or a rejection.
   async function read(stores, start) {
-    const db = await database();
-    return new Promise((resolve, reject) => {
-      const transaction = db.transaction(stores, 'readonly');
-      const result = start(...stores.map((store) => transaction.objectStore(store)));
-      transaction.oncomplete = () => resolve(result());
-      transaction.onabort = () => reject(transaction.error);
-    });
+    const outcome = await transact(stores, 'readonly', start);
+    if (!outcome.done) throw outcome.error || new Error('the page\'s storage refused a read');
+    return outcome.result;
   }
 
   function newStamp() { return Date.now().toString(36) + '-' + Math.random().toString(36).slice(2); }
@@ -110,21 +149,33 @@ Module.varnokeStorage = (() => {
     FS.rename(temporary, folder + '/' + name);
   }
 
+  // What is stored is what the 'files' store holds; a file's stamp only marks its
+  // writes. Its version, by which a step checks that the file it asked about is the
+  // one stored: null when no such file is stored, else its stamp ('' for a file that
+  // has none).
+  function versionOf(present, stamp) { return present ? (stamp === undefined ? '' : stamp) : null; }
+  // The stamps of `names` from one transaction's stamps.getAllKeys() and getAll().
+  function stampsOf(keys, marks) { return new Map(keys.result.map((name, i) => [name, marks.result[i]])); }
+
   // Before the program reads the folder: files that another tab stored, replaced or
-  // deleted since come into the folder in memory (and go from it).
+  // deleted since come into the folder in memory (and go from it). A file without a
+  // stamp is read every time.
   async function refreshFolder(directory) {
     if (!isFolder(directory)) return errors.pathNotFound;
     let changed;
     try {
       changed = await read(['files', 'stamps'], (files, stamps) => {
-        const names = stamps.getAllKeys(), marks = stamps.getAll();
+        const names = files.getAllKeys(), markNames = stamps.getAllKeys(), marks = stamps.getAll();
         const fetched = [];
+        // Requests of one transaction answer in order: the names are known by now.
         marks.onsuccess = () => {
-          names.result.forEach((name, i) => {
-            if (mirrored.get(name) === marks.result[i]) return;
+          const stampOf = stampsOf(markNames, marks);
+          for (const name of names.result) {
+            const version = versionOf(true, stampOf.get(name));
+            if (version !== '' && mirrored.get(name) === version) continue;
             const bytes = files.get(name);
-            bytes.onsuccess = () => fetched.push({ name, stamp: marks.result[i], bytes: bytes.result });
-          });
+            bytes.onsuccess = () => fetched.push({ name, version, bytes: bytes.result });
+          }
         };
         return () => ({ present: new Set(names.result), fetched });
       });
@@ -139,7 +190,7 @@ Module.varnokeStorage = (() => {
     for (const file of changed.fetched) {
       if (!(file.bytes instanceof Uint8Array) || !isFileName(file.name)) continue;
       try { placeInFolder(file.name, file.bytes); } catch (error) { return errors.deviceIoError; }
-      mirrored.set(file.name, file.stamp);
+      mirrored.set(file.name, file.version);
     }
     return 0;
   }
@@ -152,7 +203,7 @@ Module.varnokeStorage = (() => {
     let bytes;
     try { bytes = FS.readFile(content); } catch (error) { return errors.deviceIoError; }
     const stamp = newStamp();
-    const code = await putStored(name, bytes, stamp);
+    const code = await putStored(name, bytes, { stamp });
     if (code === 0) mirrored.set(name, stamp);
     return code;
   }
@@ -166,23 +217,42 @@ Module.varnokeStorage = (() => {
     return code;
   }
 
-  // The file `name` stored (with a new stamp) or deleted, in a transaction of its
-  // own over both stores: 0 once it has committed and every tab is told, or the
-  // file error it met.
-  function changeStored(fill) {
-    return write(['files', 'stamps'], fill).then((code) => {
-      if (code === 0) filesChanged();
-      return code;
+  // What a step that checks the version it asked about answers when another version
+  // is stored by then (a number that is no file error).
+  const changed = -1;
+
+  // The file `name` stored or deleted by `change`, in a transaction of its own over
+  // both stores: with `expected` (a version), only when the stored file is still
+  // that version, the check and the change being one transaction. 0 once it has
+  // committed and every tab is told, `changed`, or the file error it met.
+  async function changeStored(name, expected, change) {
+    const outcome = await transact(['files', 'stamps'], 'readwrite', (files, stamps) => {
+      if (expected === undefined) {
+        change(files, stamps);
+        return () => true;
+      }
+      let done = false;
+      const present = files.getKey(name), stamp = stamps.get(name);
+      stamp.onsuccess = () => {
+        if (versionOf(present.result !== undefined, stamp.result) !== expected) return;
+        change(files, stamps);
+        done = true;
+      };
+      return () => done;
     });
+    if (!outcome.done) return codeOf(outcome);
+    if (!outcome.result) return changed;
+    filesChanged();
+    return 0;
   }
-  function putStored(name, bytes, stamp = newStamp()) {
-    return changeStored((files, stamps) => {
+  function putStored(name, bytes, { stamp = newStamp(), expected } = {}) {
+    return changeStored(name, expected, (files, stamps) => {
       files.put(bytes, name);
       stamps.put(stamp, name);
     });
   }
-  function deleteStored(name) {
-    return changeStored((files, stamps) => {
+  function deleteStored(name, expected) {
+    return changeStored(name, expected, (files, stamps) => {
       files.delete(name);
       stamps.delete(name);
     });
@@ -192,41 +262,63 @@ Module.varnokeStorage = (() => {
 
   // A tab that stored or deleted a file tells every tab of the page, itself
   // included, through `onFilesChanged`; the program's folder comes up to date when
-  // the program reads it.
+  // the program reads it. While `task` of `withNoticesHeld` runs, the changes it
+  // makes are told once, at its end, so that a batch of files is listed once.
   const changeListeners = [];
   function onFilesChanged(listener) { changeListeners.push(listener); }
   function tellChanged() { for (const listener of changeListeners) listener(); }
   const channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel('varnoke-files') : null;
   if (channel !== null) channel.onmessage = tellChanged;
+  let held = 0, heldChange = false;
   function filesChanged() {
+    if (held > 0) {
+      heldChange = true;
+      return;
+    }
     if (channel !== null) channel.postMessage('changed');
     tellChanged();
   }
+  async function withNoticesHeld(task) {
+    ++held;
+    try {
+      return await task();
+    } finally {
+      if (--held === 0 && heldChange) {
+        heldChange = false;
+        filesChanged();
+      }
+    }
+  }
 
-  // Every stored file, {name, bytes}, as one transaction read them.
+  // Every stored file, {name, bytes, version}, as one transaction read them.
   function storedFiles() {
-    return read(['files'], (files) => {
-      const names = files.getAllKeys(), contents = files.getAll();
-      return () => names.result.map((name, i) => ({ name, bytes: contents.result[i] }));
+    return read(['files', 'stamps'], (files, stamps) => {
+      const names = files.getAllKeys(), contents = files.getAll(), markNames = stamps.getAllKeys(), marks = stamps.getAll();
+      return () => {
+        const stampOf = stampsOf(markNames, marks);
+        return names.result.map((name, i) => ({ name, bytes: contents.result[i], version: versionOf(true, stampOf.get(name)) }));
+      };
     });
   }
 
-  function isStored(name) {
-    return read(['stamps'], (stamps) => {
-      const mark = stamps.get(name);
-      return () => mark.result !== undefined;
+  // The version of the file `name` stored now (null: none).
+  function storedVersion(name) {
+    return read(['files', 'stamps'], (files, stamps) => {
+      const present = files.getKey(name), stamp = stamps.get(name);
+      return () => versionOf(present.result !== undefined, stamp.result);
     });
   }
 
-  // The page's own records ('page'): read, and kept (0, or the file error of a
-  // refusal).
-  function readRecord(key) {
+  // The page's own records ('page'): every one of them, {key, value}; one kept or
+  // dropped (0, or the file error of a refusal).
+  function readRecords() {
     return read(['page'], (page) => {
-      const record = page.get(key);
-      return () => record.result;
+      const keys = page.getAllKeys(), values = page.getAll();
+      return () => keys.result.map((key, i) => ({ key, value: values.result[i] }));
     });
   }
   function keepRecord(key, value) { return write(['page'], (page) => page.put(value, key), 'relaxed'); }
+  function dropRecord(key) { return write(['page'], (page) => page.delete(key), 'relaxed'); }
 
   // --- Start ----------------------------------------------------------------------------
 
@@ -244,7 +336,8 @@ Module.varnokeStorage = (() => {
   const opened = database();
 
   return {
-    refreshFolder, keepFile, removeFile, putStored, deleteStored, isStored, storedFiles, onFilesChanged,
-    readRecord, keepRecord, setFacts, programReady, opened, errorCodes: () => errors,
+    refreshFolder, keepFile, removeFile, putStored, deleteStored, storedVersion, storedFiles, onFilesChanged,
+    withNoticesHeld, readRecords, keepRecord, dropRecord, setFacts, programReady, opened, changed,
+    errorCodes: () => errors,
   };
 })();
