@@ -166,6 +166,26 @@ class ForeignFiles(unittest.TestCase):
                                 capture_output=True, check=True).stdout
         self.assertEqual(pixels, bytes(VGA[4] + VGA[1]))
 
+    def test_a_pil_indexed_png_with_its_own_palette(self):
+        # A palette of 16 entries as a paint program saves its own: 1 is a bright red
+        # where the VGA default has its blue; the picture uses 0 and 1.
+        colours = [VGA.get(a, (170, 170, 170)) for a in range(16)]
+        colours[1] = (255, 0, 0)
+        picture = Image.new("P", (2, 1))
+        picture.putpalette([level for colour in colours for level in colour])
+        picture.putpixel((1, 0), 1)
+        picture.save(self.at("ship.png"))
+        done = run("spr", self.at("ship.png"), self.at("SHIP.SPR"))
+        self.assertEqual(done.stderr.splitlines(), [
+            f"varnoke-convert: warning: {self.at('ship.png')}: the PNG's own palette has 255,0,0 at entry 1, the "
+            f"VGA default 0,0,170: the attributes are kept, not the colours (varnoke-convert palette "
+            f"{self.at('ship.png')} PALETTE writes the PNG's palette as a PALETTE file)"])
+        self.assertEqual(spr_cells(self.at("SHIP.SPR")), [[0, 1]])
+        run("palette", self.at("ship.png"), self.at("PALETTE"))
+        self.assertIn(b"1 63\r\n", open(self.at("PALETTE"), "rb").read())
+        self.assertEqual(run("spr", self.at("ship.png"), self.at("SHIP.SPR"), "--palette", self.at("PALETTE")).stderr,
+                         "")
+
     def test_command_line(self):
         for command in ("png", "spr", "merge", "palette", "basic", "info"):
             with self.subTest(command=command):
