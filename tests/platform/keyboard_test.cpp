@@ -11,6 +11,7 @@
 #include "platform/display/display.h"
 #include "platform/errors/errors.h"
 #include "platform/keyboard/keyboard.h"
+#include "platform/keyboard/pc_keys.h"
 #include "support/headless_test.h"
 #include "support/recorded_errors.h"
 
@@ -214,6 +215,68 @@ TEST_F(KeyboardTest, ShiftStateReadsWithoutShiftHeldDoNotWait) {
   EXPECT_EQ(host_.timedEventWaits, 0);
   EXPECT_EQ(host_.nowMs(), 0);
   EXPECT_TRUE(host_.scriptDone());
+}
+
+// --- Keys as hosts report them: the service keeps what is held
+
+// The keys in the buffer, taken without pumping the host.
+std::vector<KeyCode> takeBuffer() {
+  std::vector<KeyCode> taken;
+  while (keyWaiting()) taken.push_back(readKey());
+  return taken;
+}
+
+TEST_F(KeyboardTest, HeldModifierKeysMakeTheShiftByteAndTheKeysCodes) {
+  host_.setScript({});
+  keyWentDown(keyIds::leftShift, modifierBits::numLock);
+  EXPECT_EQ(currentShiftState(), shiftBits::leftShift | shiftBits::numLock);
+  keyWentDown(keyIds::rightCtrl, modifierBits::numLock);
+  EXPECT_EQ(currentShiftState(), shiftBits::leftShift | shiftBits::control | shiftBits::numLock);
+  // Ctrl held: Ctrl+A's code, and the character the key would type is not typed.
+  EXPECT_TRUE(keyWentDown(keyIds::a, 0, U'a', false, U'A'));
+  keyWentUp(keyIds::rightCtrl, 0);
+  keyWentUp(keyIds::leftShift, 0);
+  EXPECT_EQ(currentShiftState(), 0);
+  // Nothing held: the key types its character; Ctrl+=, which has no code, types none.
+  EXPECT_FALSE(keyWentDown(keyIds::a, 0, U'a', false, U'a'));
+  keyWentDown(keyIds::leftCtrl, 0);
+  EXPECT_FALSE(keyWentDown(keyIds::equals, 0, 0, false, U'='));
+  EXPECT_EQ(takeBuffer(), (std::vector<KeyCode>{characterKey(1), characterKey('a')}));
+}
+
+// Keys released elsewhere send no key-up: with the focus gone nothing is held, no
+// key is taken, and a key held across it counts only once pressed again.
+TEST_F(KeyboardTest, WithoutTheFocusNothingIsHeldOrTaken) {
+  host_.setScript({});
+  keyWentDown(keyIds::leftShift, 0);
+  keyboardFocus(false);
+  EXPECT_EQ(currentShiftState(), 0);
+  EXPECT_FALSE(keyWentDown(keyIds::right, 0));
+  deliverTypedText("x");
+  const std::uint64_t downs = keyDownCount();
+  keyboardFocus(true);
+  EXPECT_EQ(currentShiftState(), 0);
+  EXPECT_EQ(keyDownCount(), downs);
+  EXPECT_TRUE(takeBuffer().empty());
+  keyWentDown(keyIds::leftShift, 0);
+  EXPECT_EQ(currentShiftState(), shiftBits::leftShift);
+}
+
+// A program too busy to take keys (a save waiting for its storage) while left Shift
+// goes down, 150 Rights go down and up and Shift goes up: the buffer keeps as many
+// Rights as it holds, and Shift ends released, as the keyboard left it.
+TEST_F(KeyboardTest, AFullBufferNeverKeepsAReleasedShiftHeld) {
+  host_.setScript({});
+  keyWentDown(keyIds::leftShift, 0);
+  for (int i = 0; i < 150; ++i) {
+    keyWentDown(keyIds::right, 0);
+    keyWentUp(keyIds::right, 0);
+  }
+  keyWentUp(keyIds::leftShift, 0);
+  EXPECT_EQ(currentShiftState(), 0);
+  const std::vector<KeyCode> taken = takeBuffer();
+  EXPECT_EQ(taken.size(), 64u);
+  EXPECT_TRUE(std::all_of(taken.begin(), taken.end(), [](const KeyCode& k) { return k == keys::right; }));
 }
 
 }  // namespace

@@ -78,9 +78,10 @@ class KeyEventsTest : public HeadlessTest {
     return delivered;
   }
 
-  // The shift byte the service makes of SDL's modifier state after a pump.
+  // The shift byte the service makes of the keys reported and SDL's modifier state
+  // after a pump.
   ShiftState shiftState(std::uint16_t modState) {
-    events.deliverModifiers(modState);
+    KeyEvents::deliverLocks(modState);
     return currentShiftState();
   }
 
@@ -88,11 +89,13 @@ class KeyEventsTest : public HeadlessTest {
 };
 
 TEST_F(KeyEventsTest, AltLetterGivesItsScanCodeAndNoCharacter) {
+  handle(keyDownEvent(SDL_SCANCODE_LALT, KMOD_LALT));
   auto down = handle(keyDownEvent(SDL_SCANCODE_A, KMOD_LALT));
   EXPECT_EQ(down.keys, extendedKey(30));
   EXPECT_TRUE(down.keyDown);
   EXPECT_EQ(handle(textEvent("a")).keys, "");
-  // The next key types again.
+  // Alt released, the next key types again.
+  handle(keyEvent(SDL_KEYUP, SDL_SCANCODE_LALT, 0));
   down = handle(keyDownEvent(SDL_SCANCODE_B, 0));
   EXPECT_EQ(down.keys, none);
   EXPECT_TRUE(down.keyDown);
@@ -102,9 +105,22 @@ TEST_F(KeyEventsTest, AltLetterGivesItsScanCodeAndNoCharacter) {
 // Letters go by the layout's keycode (here the AZERTY layout, whose A position
 // prints Q): Ctrl+Q is Ctrl+Q wherever Q sits.
 TEST_F(KeyEventsTest, LettersFollowTheLayoutsKeycode) {
+  handle(keyDownEvent(SDL_SCANCODE_LCTRL, KMOD_LCTRL));
   SDL_Event ctrlQ = keyDownEvent(SDL_SCANCODE_A, KMOD_LCTRL);
   ctrlQ.key.keysym.sym = SDLK_q;
   EXPECT_EQ(handle(ctrlQ).keys, characterKey(17));
+}
+
+// AltGr where the layout makes it Mode (SDL's keycode SDLK_MODE) is not Alt: AltGr+Q
+// types the layout's character, as SDL's own modifier state has it.
+TEST_F(KeyEventsTest, AltGrAsModeIsNoAlt) {
+  SDL_Event altGr = keyDownEvent(SDL_SCANCODE_RALT, KMOD_MODE);
+  altGr.key.keysym.sym = SDLK_MODE;
+  handle(altGr);
+  EXPECT_EQ(shiftState(KMOD_MODE), 0);
+  const auto q = handle(keyDownEvent(SDL_SCANCODE_Q, KMOD_MODE));
+  EXPECT_TRUE(q.keys.empty());
+  EXPECT_EQ(handle(textEvent("@")).keys, "@");
 }
 
 TEST_F(KeyEventsTest, TypedTextComesInCodePage437) {
@@ -138,12 +154,14 @@ TEST_F(KeyEventsTest, InsertTogglesTheInsertBitOncePerPress) {
 }
 
 TEST_F(KeyEventsTest, AltEnterTogglesFullScreenAndNeverReachesTheProgram) {
+  handle(keyDownEvent(SDL_SCANCODE_LALT, KMOD_LALT));
   for (const SDL_Scancode enter : {SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER}) {
     const auto outcome = handle(keyDownEvent(enter, KMOD_LALT));
     EXPECT_TRUE(outcome.toggleFullScreen);
     EXPECT_FALSE(outcome.keyDown);
     EXPECT_TRUE(outcome.keys.empty());
   }
+  handle(keyEvent(SDL_KEYUP, SDL_SCANCODE_LALT, 0));
   EXPECT_FALSE(handle(keyDownEvent(SDL_SCANCODE_RETURN, 0)).toggleFullScreen);
 }
 
@@ -165,6 +183,7 @@ TEST_F(KeyEventsTest, CloseButtonIsOneCloseRequestPerClick) {
 }
 
 TEST_F(KeyEventsTest, LosingFocusReleasesEverything) {
+  handle(keyDownEvent(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT | KMOD_NUM));
   EXPECT_EQ(shiftState(KMOD_LSHIFT | KMOD_NUM), 0x22);
   handle(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
   EXPECT_EQ(shiftState(KMOD_LSHIFT | KMOD_NUM), 0);

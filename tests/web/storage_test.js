@@ -161,6 +161,44 @@ async function saveWaitsForCommit(browser, url) {
   await context.close();
 }
 
+// Keys pressed while a save's commit is held back wait in the page's queue: left
+// Shift down, 150 Rights and Shift up (302 events) leave Shift released, so that
+// the Rights after it plot nothing and the grid stays as saved. Ctrl+Right twice at
+// the end shows, on the colour bar, that every key before it was taken.
+async function heldKeysAcrossACommit(browser, url) {
+  steps.current = 'Shift released while a save\'s commit is held back';
+  const context = await browser.createBrowserContext();
+  const page = await openEditor(context, url);
+  await page.evaluate(() => {
+    window.heldCompletions = [];
+    const original = IDBDatabase.prototype.transaction;
+    IDBDatabase.prototype.transaction = function (stores, mode, options) {
+      const transaction = original.call(this, stores, mode, options);
+      if (mode === 'readwrite' && [].concat(stores).includes('files')) {
+        Object.defineProperty(transaction, 'oncomplete', { set(handler) { window.heldCompletions.push(handler); } });
+      }
+      return transaction;
+    };
+  });
+  await saveGrid(page, 'held');
+  await waitFor(page, 'the save\'s commit held back', () => window.heldCompletions.length > 0);
+  await pressHeld(page, 'ShiftLeft', ...new Array(150).fill('ArrowRight'));
+  await page.evaluate(() => { for (const handler of window.heldCompletions) handler(); });
+  await press(page, 'ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowRight');
+  await pressHeld(page, 'ControlLeft', 'ArrowRight', 'ArrowRight');
+  const barDifferences = async () => differences(await canvasRgb(page), 'ctrl')
+    .filter((d) => Number(/^\(\d+, (\d+)\)/.exec(d)[1]) >= 193);
+  const end = Date.now() + 10000;
+  while ((await barDifferences()).length > 0) {
+    check(Date.now() < end, 'the colour bar never showed Ctrl+Right twice');
+    await sleep(30);
+  }
+  check(!await page.evaluate(() => window.varnokeStats.unsaved),
+        'Shift stayed held: the Rights after it plotted cells');
+  check(page.errors.length === 0, 'the page reported errors: ' + page.errors.join('; '));
+  await context.close();
+}
+
 // Tabs closed 0, 1, 2 and 5 ms after the name's Return, each over the version the
 // tab before saved: the storage then holds the earlier file or the new one, whole,
 // and nothing else (no temporary, no other name).
@@ -265,4 +303,4 @@ async function awkwardNames(browser, url) {
 }
 
 runTests('storage tests', siteDir,
-         { tabs, refusedSaves, saveWaitsForCommit, closedAfterReturn, awkwardNames });
+         { tabs, refusedSaves, saveWaitsForCommit, heldKeysAcrossACommit, closedAfterReturn, awkwardNames });

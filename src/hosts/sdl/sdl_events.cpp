@@ -11,8 +11,6 @@ namespace {
 // a person cannot press a key within this many milliseconds of the window's focus.
 constexpr std::uint32_t madeUpKeyWindowMs = 50;
 
-constexpr std::uint16_t heldModifierBits = KMOD_SHIFT | KMOD_CTRL | KMOD_ALT | KMOD_GUI | KMOD_MODE;
-
 bool isEnterKey(SDL_Scancode key) {
   return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
 }
@@ -24,7 +22,7 @@ KeyEvents::Outcome KeyEvents::handle(const SDL_Event& event) {
     case SDL_KEYDOWN:
       return keyDown(event.key);
     case SDL_KEYUP:
-      untrustedModifiers_ &= static_cast<std::uint16_t>(~modifierBitOf(keyIdOf(event.key.keysym.scancode)));
+      keyWentUp(keyIdOf(event.key.keysym), lockBitsOf(event.key.keysym.mod));
       return {};
     case SDL_TEXTINPUT:
       typedText(event.text.text);
@@ -41,13 +39,14 @@ KeyEvents::Outcome KeyEvents::handle(const SDL_Event& event) {
           // SDL releases every held key; nothing held now counts.
           focused_ = false;
           settlingAfterFocus_ = false;
-          untrustedModifiers_ = 0;
           swallowText_ = false;
+          keyboardFocus(false);
           return {};
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           focused_ = true;
           settlingAfterFocus_ = true;
           focusGainedAt_ = event.window.timestamp;
+          keyboardFocus(true);
           return {};
         default:
           return {};
@@ -62,39 +61,31 @@ void KeyEvents::endOfBatch() {
   closeSeenInBatch_ = false;
 }
 
-void KeyEvents::deliverModifiers(std::uint16_t modState) const {
-  ::deliverModifiers(static_cast<Modifiers>(modState & ~untrustedModifiers_), focused_);
-}
+void KeyEvents::deliverLocks(std::uint16_t modState) { keyboardLocks(lockBitsOf(modState)); }
 
 KeyEvents::Outcome KeyEvents::keyDown(const SDL_KeyboardEvent& key) {
   const SDL_Scancode scancode = key.keysym.scancode;
+  const KeyId id = keyIdOf(key.keysym);
   // Without the focus, keys are not typed into the window, even when the X server
   // hands them to it (the focus on the root window, the pointer over the window).
-  if (!focused_) {
-    untrustedModifiers_ |= modifierBitOf(keyIdOf(scancode));
+  if (!focused_) return {};
+  if (settlingAfterFocus_ && isModifierKey(id) && key.repeat == 0 &&
+      key.timestamp - focusGainedAt_ <= madeUpKeyWindowMs)
     return {};
-  }
-  if (settlingAfterFocus_ && isModifierKey(keyIdOf(scancode)) && key.repeat == 0 &&
-      key.timestamp - focusGainedAt_ <= madeUpKeyWindowMs) {
-    untrustedModifiers_ |= modifierBitOf(keyIdOf(scancode));
-    return {};
-  }
   settlingAfterFocus_ = false;
 
-  const auto mod = static_cast<std::uint16_t>(key.keysym.mod & ~(untrustedModifiers_ & heldModifierBits));
   Outcome outcome;
-  if (isEnterKey(scancode) && (mod & KMOD_ALT) != 0) {
+  if (isEnterKey(scancode) && (heldModifierKeys() & modifierBits::alt) != 0) {
     swallowText_ = false;
     outcome.toggleFullScreen = key.repeat == 0;
     return outcome;
   }
   outcome.keyDown = true;
-  swallowText_ = deliverKeyDown({keyIdOf(scancode), mod, printedOn(key.keysym.sym), key.repeat != 0});
+  swallowText_ = keyWentDown(id, lockBitsOf(key.keysym.mod), printedOn(key.keysym.sym), key.repeat != 0);
   return outcome;
 }
 
 void KeyEvents::typedText(const char* text) {
-  if (!focused_) return;
   if (swallowText_) {
     swallowText_ = false;
     return;

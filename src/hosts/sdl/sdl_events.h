@@ -1,7 +1,7 @@
-// SDL's keyboard, text, focus and window-close events delivered to the keyboard
-// service as the user's: physical keys going down, typed characters, the modifier
-// and lock bits, and the request to close the window (which the program answers
-// where it reads keys).
+// SDL's keyboard, text, focus and window-close events reported to the keyboard
+// service as the user's: physical keys going down and up, typed characters, the
+// lock bits, the focus, and the request to close the window (which the program
+// answers where it reads keys).
 #pragma once
 
 #include <SDL.h>
@@ -22,9 +22,9 @@ class KeyEvents {
   // Called once the events pending at a pump have all been handled.
   void endOfBatch();
 
-  // Delivers SDL's modifier state as it stands after pumping, less the modifiers
-  // that are not the user's (see below).
-  void deliverModifiers(std::uint16_t modState) const;
+  // Delivers the lock keys of SDL's modifier state as it stands after pumping (SDL
+  // brings them up to date at a focus gain without a key event).
+  static void deliverLocks(std::uint16_t modState);
 
  private:
   Outcome keyDown(const SDL_KeyboardEvent& key);
@@ -33,12 +33,12 @@ class KeyEvents {
 
   bool focused_ = true;
   // Modifier key-downs that SDL makes up when the window regains focus (for keys
-  // held down in another window) come right after the focus event; until each such
-  // key is released it counts neither as a key-down nor in the shift byte. The
-  // same holds for a modifier that goes down while the window has no focus.
+  // held down in another window) come right after the focus event: they are not
+  // the user's, and are not reported; nor is a key that goes down while the window
+  // has no focus. The keyboard service then counts such a key as held only once it
+  // is pressed again.
   bool settlingAfterFocus_ = false;
   std::uint32_t focusGainedAt_ = 0;
-  std::uint16_t untrustedModifiers_ = 0;
   // A key that gave its own code (Alt+letter) must not also type its character.
   bool swallowText_ = false;
   bool closeSeenInBatch_ = false;

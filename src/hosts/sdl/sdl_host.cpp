@@ -303,7 +303,7 @@ void SdlHost::takeEvents(bool pump) {
   showPendingIfOverdue();
   if (repaintDue_ && window_ != nullptr && havePicture_) show({}, true);
   repaintDue_ = false;
-  if (window_ != nullptr) keyEvents_.deliverModifiers(static_cast<std::uint16_t>(SDL_GetModState()));
+  if (window_ != nullptr) KeyEvents::deliverLocks(static_cast<std::uint16_t>(SDL_GetModState()));
   stopIfSignalled();
 }
 

@@ -20,3 +20,22 @@ char32_t printedOn(SDL_Keycode keycode) {
     return static_cast<char32_t>(keycode);
   return 0;
 }
+
+KeyId keyIdOf(const SDL_Keysym& keysym) {
+  switch (keysym.sym) {
+    case SDLK_LSHIFT: return keyIds::leftShift;
+    case SDLK_RSHIFT: return keyIds::rightShift;
+    case SDLK_LCTRL: return keyIds::leftCtrl;
+    case SDLK_RCTRL: return keyIds::rightCtrl;
+    case SDLK_LALT: return keyIds::leftAlt;
+    case SDLK_RALT: return keyIds::rightAlt;
+    case SDLK_LGUI: return keyIds::leftGui;
+    case SDLK_RGUI: return keyIds::rightGui;
+    case SDLK_MODE: return keyIds::mode;
+    default: return keyIdOf(keysym.scancode);
+  }
+}
+
+Modifiers lockBitsOf(std::uint16_t modState) {
+  return static_cast<Modifiers>(modState & (KMOD_NUM | KMOD_CAPS | KMOD_SCROLL));
+}

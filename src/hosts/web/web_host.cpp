@@ -72,8 +72,8 @@ FileStore webFileStore() { return {refreshFolder, keepFile, removeFile}; }
 namespace {
 
 // What the page's scripts work by, named in the program once: the kinds of event
-// the page queues, the browser's name of each lock key with its modifier bit, the
-// folder, the start of a temporary file's name, and the error codes by name.
+// the page queues, the browser's name of each lock key with its modifier bit and of
+// each modifier key, the folder, the start of a temporary file's name, and the error codes by name.
 std::string pageFacts() {
   auto number = [](std::string_view name, int value) {
     return "\"" + std::string(name) + "\": " + std::to_string(value);
@@ -83,10 +83,16 @@ std::string pageFacts() {
     if (!errors.empty()) errors += ", ";
     errors += number(error.name, error.code);
   }
+  std::string modifierKeys;
+  for (const KeyName& name : keyboardEventCodes()) {
+    if (!isModifierKey(name.key)) continue;
+    if (!modifierKeys.empty()) modifierKeys += ", ";
+    modifierKeys += "\"" + std::string(name.code) + "\"";
+  }
   return "{\"events\": {" + number("keyDown", keyDownEvent) + ", " + number("keyUp", keyUpEvent) + ", " +
          number("focusLost", focusLost) + ", " + number("focusGained", focusGained) + "}, " +
          "\"locks\": {" + number("NumLock", modifierBits::numLock) + ", " + number("CapsLock", modifierBits::capsLock) +
-         ", " + number("ScrollLock", modifierBits::scrollLock) + "}, " +
+         ", " + number("ScrollLock", modifierBits::scrollLock) + "}, \"modifierKeys\": [" + modifierKeys + "], " +
          "\"folder\": \"" + std::string(webFolder) + "\", \"temporaryPrefix\": \"" + std::string(temporaryPrefix) +
          "\", \"errors\": {" + errors + "}}";
 }
@@ -173,43 +179,29 @@ void WebHost::waitForTerminalKey() {}
 
 // --- Events ------------------------------------------------------------------------------
 
+// The page's events as the keyboard reported them, for the keyboard service.
 void WebHost::pumpEvents() {
   int fields[6] = {};
   for (int type; (type = webNextEvent(fields)) != noEvent;) {
-    locks_ = static_cast<Modifiers>(fields[5]);
     const auto key = static_cast<KeyId>(fields[1]);
+    const auto locks = static_cast<Modifiers>(fields[5]);
     switch (type) {
       case keyDownEvent:
-        keyDown(key, static_cast<char32_t>(fields[2]), static_cast<char32_t>(fields[3]), fields[4] != 0);
+        keyWentDown(key, locks, static_cast<char32_t>(fields[2]), fields[4] != 0, static_cast<char32_t>(fields[3]));
         break;
       case keyUpEvent:
-        held_ = static_cast<Modifiers>(held_ & ~modifierBitOf(key));
+        keyWentUp(key, locks);
         break;
       case focusLost:
-        // The browser sends no key-up for keys released elsewhere: nothing held counts.
-        focused_ = false;
-        held_ = 0;
+        keyboardFocus(false);
         break;
       case focusGained:
-        focused_ = true;
+        keyboardFocus(true);
         break;
       default:
         break;
     }
   }
-  if (screenOpen_) deliverModifiers(held_ | locks_, focused_);
-}
-
-// A key with a code of its own goes to the buffer as that code; any other key types
-// its character, unless Ctrl or Alt is held.
-void WebHost::keyDown(KeyId key, char32_t printed, char32_t text, bool repeat) {
-  if (!focused_) return;
-  held_ |= modifierBitOf(key);
-  const Modifiers mod = held_ | locks_;
-  if (deliverKeyDown({key, mod, printed, repeat})) return;
-  if (text == 0 || (mod & (modifierBits::ctrl | modifierBits::alt)) != 0) return;
-  const char c = static_cast<char>(cp437For(text));
-  if (c != 0) deliverTypedText(std::string_view(&c, 1));
 }
 
 // Draws what is due, then suspends until the page queues an event (or the timeout

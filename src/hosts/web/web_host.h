@@ -44,7 +44,6 @@ class WebHost final : public Host {
  private:
   void showPending();
   void convert(const RowBand& band);
-  void keyDown(KeyId key, char32_t printed, char32_t text, bool repeat);
 
   bool screenOpen_ = false;
   // A frame announced is drawn when the program next blocks.
@@ -52,11 +51,6 @@ class WebHost final : public Host {
   // The colours of the frame shown as RGBA, and the canvas's image data made with them.
   std::array<std::uint32_t, 256> colours_{};
   std::array<std::uint32_t, screenWidth * screenHeight> rgba_{};
-
-  // The keyboard as the events left it.
-  Modifiers held_ = 0;   // modifier keys down
-  Modifiers locks_ = 0;  // Num, Caps and Scroll Lock as the browser last reported them
-  bool focused_ = true;
 };
 
 // The page's storage as the file services' store: each file kept, or removed, in a

@@ -69,8 +69,9 @@ Module.varnoke = (() => {
   }
   function knownKey(code) { return keyIds === null || keyIds.has(code); }
 
-  // The program's facts (setFacts, as it starts): the number of each kind of event
-  // and the modifier bit of each lock key by the browser's name of it.
+  // The program's facts (setFacts, as it starts): the number of each kind of event,
+  // the modifier bit of each lock key by the browser's name of it, and the browser's
+  // names of the modifier keys.
   let facts = null;
   function setFacts(given) { facts = given; }
 
@@ -92,12 +93,33 @@ Module.varnoke = (() => {
   }
 
   // Each queued event: its kind ('keyDown', 'keyUp', 'focusLost', 'focusGained') and
-  // the browser's event of a key.
+  // the browser's event of a key. While the program is busy (a save waiting for the
+  // storage) the queue may fill: it then drops key-downs, a queued repeat first to
+  // make room for a new press, but never a modifier key's press, a key-up or a
+  // change of focus, so that what is held ends as the keyboard left it; the release
+  // of a key whose press it dropped goes too.
   const events = [];
   const maxEvents = 256;
+  const droppedPresses = new Set();  // codes of keys whose press was dropped
   let wake = null;
+  function isModifier(event) { return facts !== null && facts.modifierKeys.includes(event.code); }
   function queueEvent(kind, event = null) {
-    if (events.length < maxEvents) events.push({ kind, event });
+    if (kind === 'keyUp' && droppedPresses.delete(event.code)) return;
+    if (kind !== 'keyDown' || events.length < maxEvents || (isModifier(event) && !event.repeat)) {
+      push(kind, event);
+      return;
+    }
+    const repeat = events.findIndex((queued) => queued.kind === 'keyDown' && queued.event.repeat);
+    if (repeat >= 0 && !event.repeat) {
+      events.splice(repeat, 1);
+      push(kind, event);
+    } else if (!event.repeat) {
+      droppedPresses.add(event.code);
+    }
+  }
+  function push(kind, event) {
+    if (kind === 'keyDown') droppedPresses.delete(event.code);
+    events.push({ kind, event });
     if (wake) wake();
   }
 

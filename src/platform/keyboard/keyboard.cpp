@@ -15,12 +15,18 @@ namespace {
 // never lost, yet bounded against a host that floods it.
 constexpr std::size_t bufferCapacity = 64;
 constexpr ShiftState heldShiftKeys = shiftBits::leftShift | shiftBits::rightShift;
+constexpr Modifiers lockBits = modifierBits::numLock | modifierBits::capsLock | modifierBits::scrollLock;
 
 // The module's state; its default value is the state at program start.
 struct KeyboardState {
   std::deque<KeyCode> buffer;
   ShiftState shiftState = 0;
   bool insertOn = false;  // switched by every press of Ins, as the PC keeps it
+  // The keyboard as the host reports it: the modifier keys held, the lock keys'
+  // bits, and whether the program has the keyboard's focus.
+  Modifiers held = 0;
+  Modifiers locks = 0;
+  bool focused = true;
   std::uint64_t keyDowns = 0;
   std::uint64_t shiftReads = 0;
   bool closePending = false;  // the user asked to close and pressed no key since
@@ -40,6 +46,11 @@ struct KeyboardState {
 KeyboardState keyboard;
 
 bool shiftKeyHeld() { return (keyboard.shiftState & heldShiftKeys) != 0; }
+
+// The shift byte made anew from the keyboard as it stands.
+void makeShiftState() {
+  keyboard.shiftState = keyboard.focused ? shiftStateFor(keyboard.held | keyboard.locks, keyboard.insertOn) : 0;
+}
 
 // Nothing can have changed for the program since its previous empty poll: it saw
 // the same screen and the same shift byte, and no Shift key makes it plot. A held
@@ -126,11 +137,47 @@ bool deliverKeyDown(const KeyPress& press) {
 }
 
 void deliverTypedText(std::string_view characters) {
+  if (!keyboard.focused) return;
   for (const char c : characters) pushKey(characterKey(static_cast<unsigned char>(c)));
 }
 
+bool keyWentDown(KeyId key, Modifiers locks, char32_t printed, bool repeat, char32_t typed) {
+  if (!keyboard.focused) return false;
+  keyboard.held |= modifierBitOf(key);
+  keyboard.locks = locks & lockBits;
+  const Modifiers mod = keyboard.held | keyboard.locks;
+  const bool ownCode = deliverKeyDown({key, mod, printed, repeat});
+  makeShiftState();
+  if (ownCode || typed == 0 || (mod & (modifierBits::ctrl | modifierBits::alt)) != 0) return ownCode;
+  const char c = static_cast<char>(cp437For(typed));
+  if (c != 0) pushKey(characterKey(static_cast<unsigned char>(c)));
+  return false;
+}
+
+void keyWentUp(KeyId key, Modifiers locks) {
+  keyboard.held = static_cast<Modifiers>(keyboard.held & ~modifierBitOf(key));
+  keyboard.locks = locks & lockBits;
+  makeShiftState();
+}
+
+void keyboardFocus(bool focused) {
+  keyboard.focused = focused;
+  keyboard.held = 0;
+  makeShiftState();
+}
+
+void keyboardLocks(Modifiers locks) {
+  keyboard.locks = locks & lockBits;
+  makeShiftState();
+}
+
+Modifiers heldModifierKeys() { return keyboard.held; }
+
 void deliverModifiers(Modifiers mod, bool focused) {
-  keyboard.shiftState = focused ? shiftStateFor(mod, keyboard.insertOn) : 0;
+  keyboard.held = mod & ~lockBits;
+  keyboard.locks = mod & lockBits;
+  keyboard.focused = focused;
+  makeShiftState();
 }
 
 void noteKeyDown() {

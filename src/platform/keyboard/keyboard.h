@@ -122,16 +122,35 @@ void waitForKeyPress();        // until the next key goes down; takes nothing
 
 // --- Host side ----------------------------------------------------------------
 
-// Hosts deliver the keyboard as they see it: physical keys going down, by their USB
-// usage numbers with the modifier and lock bits as they stand; the characters their
-// text input types; the modifier and lock bits as they now stand; and the user's
-// request to close the window. The service turns the keys into PC codes through the
-// key table (pc_keys.h), keeps the Insert toggle and makes the shift byte.
+// Hosts report the keyboard as they see it: physical keys going down and up, by
+// their USB usage numbers, with the lock keys' state as it stands with each; the
+// characters their text input types; the keyboard's focus; and the user's request to
+// close the window. The service keeps which modifier keys are held, turns the keys
+// into PC codes through the key table (pc_keys.h), keeps the Insert toggle and makes
+// the shift byte.
 
 // A physical key: its usage number on the USB keyboard page (keyIds, pc_keys.h).
 using KeyId = std::uint16_t;
 // Modifier and lock bits as hosts report them (modifierBits, pc_keys.h).
 using Modifiers = std::uint16_t;
+
+// A key went down, as the keyboard reports it (nothing without the focus): a held
+// modifier key counts from now on, and the key goes to the buffer as deliverKeyDown
+// puts it, with the held modifiers and `locks`, the lock keys' bits. A key without a
+// code of its own types `typed` (a character, 0 for none) unless Ctrl or Alt is
+// held; a host whose text input types apart (deliverTypedText) gives none. True when
+// the key gave a code of its own (Alt+A gives NUL + 30 only).
+bool keyWentDown(KeyId key, Modifiers locks, char32_t printed = 0, bool repeat = false, char32_t typed = 0);
+// A key went up: a modifier key is held no longer.
+void keyWentUp(KeyId key, Modifiers locks);
+// The keyboard's focus came or went: without it nothing is held (keys released
+// elsewhere send no key-up), keys and typed text are not the program's and the shift
+// byte is 0.
+void keyboardFocus(bool focused);
+// The lock keys' bits as they now stand (they may change without a key event).
+void keyboardLocks(Modifiers locks);
+// The modifier keys held now, as their modifier bits.
+Modifiers heldModifierKeys();
 
 struct KeyPress {
   KeyId key;
@@ -139,16 +158,19 @@ struct KeyPress {
   char32_t printed = 0;  // what the layout prints on a letter or digit key, lower case; 0: unknown
   bool repeat = false;   // the keyboard repeating a held key
 };
-// A key went down: a key-down (see noteKeyDown), its PC code into the buffer, and
-// Ins (not a repeat) switches Insert. True when the key gave a code of its own: a
-// character it also types is then not the program's (Alt+A gives NUL + 30 only).
+// A key went down with the bits `press.mod`: a key-down (see noteKeyDown), its PC
+// code into the buffer, and Ins (not a repeat) switches Insert. True when the key
+// gave a code of its own: a character it also types is then not the program's.
 bool deliverKeyDown(const KeyPress& press);
-// Characters typed through the host's text input, in code page 437: each a key.
+// Characters typed through the host's text input, in code page 437: each a key
+// (nothing without the focus).
 void deliverTypedText(std::string_view characters);
-// The modifier and lock bits as they now stand, for the shift byte; without the
-// keyboard's focus (`focused` false) nothing held counts and the byte is 0.
-void deliverModifiers(Modifiers mod, bool focused = true);
 void requestClose();                    // the user asked to close the window
+
+// For a host that scripts the keyboard's state rather than reporting keys (the
+// headless host): the modifier and lock bits as they now stand, all at once; without
+// the keyboard's focus (`focused` false) nothing held counts and the byte is 0.
+void deliverModifiers(Modifiers mod, bool focused = true);
 
 // For a host that scripts keys by their PC codes (the headless host).
 void pushKey(const KeyCode& key);       // appends to the key buffer
