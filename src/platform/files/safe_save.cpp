@@ -39,6 +39,18 @@ struct SafeSaveState {
   // together; changed only with signals held back, for the handler to read.
   bool holding = false;
   std::vector<HeldSave> held;
+
+  // The folders kept open go with the process's end.
+  SafeSaveState() = default;
+  SafeSaveState(const SafeSaveState&) = default;
+  SafeSaveState& operator=(const SafeSaveState&) = default;
+  ~SafeSaveState() { closeFolders(); }
+  void closeFolders() {
+    for (SaveFolder& folder : folders) {
+      if (folder.handle != nullptr) ::closedir(folder.handle);
+      folder.handle = nullptr;
+    }
+  }
 };
 SafeSaveState safeSave;
 
@@ -277,9 +289,7 @@ void removeStaleTemporaries() { removeStaleTemporariesIn(saveFolder(fileRoot()))
 
 void resetSafeSave() {
   dropHeldSaves();
-  for (SaveFolder& folder : safeSave.folders) {
-    if (folder.handle != nullptr) ::closedir(folder.handle);
-  }
+  safeSave.closeFolders();
   safeSave = {};
 }
 
