@@ -134,15 +134,10 @@ async function refusedSaves(browser, url) {
   }
 }
 
-// A save goes on (the dialog ends, help page 1 shows) only once its transaction has
-// completed: the complete event held back, the dialog stays.
-async function saveWaitsForCommit(browser, url) {
-  steps.current = 'a save waits for its transaction to complete';
-  const context = await browser.createBrowserContext();
-  const page = await openEditor(context, url);
-  await press(page, 'F6');
-  await expectPicture(page, 'filled');
-  await page.evaluate(() => {
+// From now on the page's writes of files commit, but their complete events are held
+// back (window.heldCompletions) until releaseCommits.
+function holdCommits(page) {
+  return page.evaluate(() => {
     window.heldCompletions = [];
     const original = IDBDatabase.prototype.transaction;
     IDBDatabase.prototype.transaction = function (stores, mode, options) {
@@ -153,10 +148,24 @@ async function saveWaitsForCommit(browser, url) {
       return transaction;
     };
   });
+}
+function releaseCommits(page) {
+  return page.evaluate(() => { for (const handler of window.heldCompletions) handler(); });
+}
+
+// A save goes on (the dialog ends, help page 1 shows) only once its transaction has
+// completed: the complete event held back, the dialog stays.
+async function saveWaitsForCommit(browser, url) {
+  steps.current = 'a save waits for its transaction to complete';
+  const context = await browser.createBrowserContext();
+  const page = await openEditor(context, url);
+  await press(page, 'F6');
+  await expectPicture(page, 'filled');
+  await holdCommits(page);
   await saveGrid(page, 'held');
   await sleep(500);
   check(differences(await canvasRgb(page), 'filled').length > 0, 'the dialog ended before its transaction completed');
-  await page.evaluate(() => { for (const handler of window.heldCompletions) handler(); });
+  await releaseCommits(page);
   await expectPicture(page, 'filled');
   await context.close();
 }
@@ -169,21 +178,11 @@ async function heldKeysAcrossACommit(browser, url) {
   steps.current = 'Shift released while a save\'s commit is held back';
   const context = await browser.createBrowserContext();
   const page = await openEditor(context, url);
-  await page.evaluate(() => {
-    window.heldCompletions = [];
-    const original = IDBDatabase.prototype.transaction;
-    IDBDatabase.prototype.transaction = function (stores, mode, options) {
-      const transaction = original.call(this, stores, mode, options);
-      if (mode === 'readwrite' && [].concat(stores).includes('files')) {
-        Object.defineProperty(transaction, 'oncomplete', { set(handler) { window.heldCompletions.push(handler); } });
-      }
-      return transaction;
-    };
-  });
+  await holdCommits(page);
   await saveGrid(page, 'held');
   await waitFor(page, 'the save\'s commit held back', () => window.heldCompletions.length > 0);
   await pressHeld(page, 'ShiftLeft', ...new Array(150).fill('ArrowRight'));
-  await page.evaluate(() => { for (const handler of window.heldCompletions) handler(); });
+  await releaseCommits(page);
   await press(page, 'ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowRight');
   await pressHeld(page, 'ControlLeft', 'ArrowRight', 'ArrowRight');
   const barDifferences = async () => differences(await canvasRgb(page), 'ctrl')
