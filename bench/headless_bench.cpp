@@ -10,12 +10,12 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "bench_timing.h"
 #include "editor/edit_loop.h"
 #include "hosts/headless/headless_host.h"
 #include "platform/display/display.h"
@@ -27,20 +27,6 @@
 #include "sprite/undo_history.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-template <class F>
-double timeNs(F&& f) {
-  const auto start = Clock::now();
-  f();
-  return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 std::vector<unsigned char> picture(screenWidth * screenHeight);
 

@@ -9,13 +9,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "files/save_dialog.h"
 #include "files/spr_file.h"
 #include "hosts/headless/headless_host.h"
@@ -26,20 +26,6 @@
 #include "sprite/editor_state.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-template <class F>
-double timeUs(F&& f) {
-  const auto start = Clock::now();
-  f();
-  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 // The floor: the bytes into a new file, synced, renamed over FLOOR.SPR, the folder
 // synced.
@@ -81,8 +67,8 @@ int main(int argc, char** argv) {
     std::vector<ScriptStep> steps = script::typed("varnoke");
     steps.push_back(script::key(keys::enter));
     headless.setScript(steps);
-    saves.push_back(timeUs([] { saveSprFile(Selection{}); }));
-    floors.push_back(timeUs([&] { floorSave(bytes); }));
+    saves.push_back(1e-3 * timeNs([] { saveSprFile(Selection{}); }));
+    floors.push_back(1e-3 * timeNs([&] { floorSave(bytes); }));
   }
   const double s = median(saves), f = median(floors);
   const bool whole = std::filesystem::file_size("VARNOKE.SPR") == bytes.size();

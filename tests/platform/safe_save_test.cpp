@@ -129,12 +129,17 @@ class FileSizeLimit {
 // fits is handed over with the others at the close.
 const std::string largerThanGathered(100'000, 'a');
 
+// No file open, no PART file, no error raised yet.
+void startPartAfresh() {
+  abandonOpenFiles();
+  std::filesystem::remove(std::filesystem::path(fileRoot()) / "PART");
+  resetErrorRecording();
+}
+
 TEST_F(FileServiceTest, AWriteThatFailsPartWayLeavesTheFileAsBeforeIt) {
   for (FileMode mode : {FileMode::output, FileMode::append}) {
     SCOPED_TRACE(mode == FileMode::output ? "output" : "append");
-    abandonOpenFiles();
-    fs::remove(dir / "PART");
-    resetErrorRecording();
+    startPartAfresh();
     openFile("part", 1, mode);
     {
       FileSizeLimit limit(12);
@@ -154,9 +159,7 @@ TEST_F(FileServiceTest, AWriteThatFailsPartWayLeavesTheFileAsBeforeIt) {
 TEST_F(FileServiceTest, ACloseThatFailsPartWayKeepsTheWritesThatLandedWhole) {
   for (FileMode mode : {FileMode::output, FileMode::append}) {
     SCOPED_TRACE(mode == FileMode::output ? "output" : "append");
-    abandonOpenFiles();
-    fs::remove(dir / "PART");
-    resetErrorRecording();
+    startPartAfresh();
     openFile("part", 1, mode);
     writeText(1, "12345678", false);
     writeText(1, "abcdefgh", true);  // only 4 of its bytes fit under the limit
@@ -182,9 +185,7 @@ FileSizeLimit* activeLimit = nullptr;
 TEST_F(FileServiceTest, AWriteRetriedAfterAPartialFailureWritesItOnce) {
   for (const bool atTheClose : {false, true}) {
     SCOPED_TRACE(atTheClose ? "a write that is gathered, failing at the close" : "a write that goes at once");
-    abandonOpenFiles();
-    fs::remove(dir / "PART");
-    resetErrorRecording();
+    startPartAfresh();
     const std::string& second = atTheClose ? std::string("abcdefgh") : largerThanGathered;
     openFile("part", 1, FileMode::output);
     errorReplies.reply = Reply::retry;
@@ -208,9 +209,7 @@ TEST_F(FileServiceTest, AWriteRetriedAfterAPartialFailureWritesItOnce) {
 TEST_F(FileServiceTest, AFailedCutAfterAFailedWriteReportsTheWritesError) {
   for (FileMode mode : {FileMode::output, FileMode::append}) {
     SCOPED_TRACE(mode == FileMode::output ? "output" : "append");
-    abandonOpenFiles();
-    fs::remove(dir / "PART");
-    resetErrorRecording();
+    startPartAfresh();
     setFileFaultHook([](FileOperation operation, std::string_view) {
       return operation == FileOperation::truncate ? 57 : 0;
     });
