@@ -170,7 +170,7 @@ async function questionBeforeLeaving(browser, url) {
 }
 
 // A tab closed over a drawing that no file holds: the next visit starts as always,
-// offering "Restore the last drawing" beside the picture; ignored, the offer stays
+// offering "Restore the drawing of ..." beside the picture; ignored, the offer stays
 // for the visit after; taken, the drawing is on the grid (and unsaved), as one undo
 // step; once saved, nothing is offered.
 async function restoreDrawing(browser, url) {
