@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/code_page/code_page.h"
 #include "platform/errors/error_codes.h"
@@ -71,30 +72,38 @@ FileStore webFileStore() { return {refreshFolder, keepFile, removeFile}; }
 
 namespace {
 
+// The browser's name of a key of the key table (its KeyboardEvent.code, which is
+// also the name getModifierState knows a lock key by).
+std::string_view browserNameOf(KeyId key) {
+  for (const KeyName& name : keyboardEventCodes()) {
+    if (name.key == key) return name.code;
+  }
+  return {};
+}
+
 // What the page's scripts work by, named in the program once: the kinds of event
 // the page queues, the browser's name of each lock key with its modifier bit and of
-// each modifier key, the folder, the start of a temporary file's name, and the error codes by name.
+// each modifier key, the folder, the start of a temporary file's name, and the
+// error codes by name.
 std::string pageFacts() {
-  auto number = [](std::string_view name, int value) {
-    return "\"" + std::string(name) + "\": " + std::to_string(value);
-  };
-  std::string errors;
-  for (const ErrorCodeName& error : errorCodeNames) {
-    if (!errors.empty()) errors += ", ";
-    errors += number(error.name, error.code);
-  }
+  auto quoted = [](std::string_view text) { return "\"" + std::string(text) + "\""; };
+  auto number = [&](std::string_view name, int value) { return quoted(name) + ": " + std::to_string(value); };
+  auto list = [](std::string& to, const std::string& item) { to += (to.empty() ? "" : ", ") + item; };
+  std::string locks;
+  for (const auto& [key, bit] : {std::pair{keyIds::numLock, modifierBits::numLock},
+                                 std::pair{keyIds::capsLock, modifierBits::capsLock},
+                                 std::pair{keyIds::scrollLock, modifierBits::scrollLock}})
+    list(locks, number(browserNameOf(key), bit));
   std::string modifierKeys;
   for (const KeyName& name : keyboardEventCodes()) {
-    if (!isModifierKey(name.key)) continue;
-    if (!modifierKeys.empty()) modifierKeys += ", ";
-    modifierKeys += "\"" + std::string(name.code) + "\"";
+    if (isModifierKey(name.key)) list(modifierKeys, quoted(name.code));
   }
+  std::string errors;
+  for (const ErrorCodeName& error : errorCodeNames) list(errors, number(error.name, error.code));
   return "{\"events\": {" + number("keyDown", keyDownEvent) + ", " + number("keyUp", keyUpEvent) + ", " +
-         number("focusLost", focusLost) + ", " + number("focusGained", focusGained) + "}, " +
-         "\"locks\": {" + number("NumLock", modifierBits::numLock) + ", " + number("CapsLock", modifierBits::capsLock) +
-         ", " + number("ScrollLock", modifierBits::scrollLock) + "}, \"modifierKeys\": [" + modifierKeys + "], " +
-         "\"folder\": \"" + std::string(webFolder) + "\", \"temporaryPrefix\": \"" + std::string(temporaryPrefix) +
-         "\", \"errors\": {" + errors + "}}";
+         number("focusLost", focusLost) + ", " + number("focusGained", focusGained) + "}, \"locks\": {" + locks +
+         "}, \"modifierKeys\": [" + modifierKeys + "], \"folder\": " + quoted(webFolder) +
+         ", \"temporaryPrefix\": " + quoted(temporaryPrefix) + ", \"errors\": {" + errors + "}}";
 }
 
 }  // namespace
