@@ -81,10 +81,10 @@ std::string_view browserNameOf(KeyId key) {
   return {};
 }
 
-// What the page's scripts work by, named in the program once: the kinds of event
-// the page queues, the browser's name of each lock key with its modifier bit and of
-// each modifier key, the folder, the start of a temporary file's name, and the
-// error codes by name.
+// What the page's scripts work by, named in the program once: the picture's size,
+// the kinds of event the page queues, the browser's name of each lock key with its
+// modifier bit and of each modifier key, the folder, the start of a temporary file's
+// name, and the error codes by name.
 std::string pageFacts() {
   auto quoted = [](std::string_view text) { return "\"" + std::string(text) + "\""; };
   auto number = [&](std::string_view name, int value) { return quoted(name) + ": " + std::to_string(value); };
@@ -100,7 +100,8 @@ std::string pageFacts() {
   }
   std::string errors;
   for (const ErrorCodeName& error : errorCodeNames) list(errors, number(error.name, error.code));
-  return "{\"events\": {" + number("keyDown", keyDownEvent) + ", " + number("keyUp", keyUpEvent) + ", " +
+  return "{\"screen\": {" + number("width", screenWidth) + ", " + number("height", screenHeight) +
+         "}, \"events\": {" + number("keyDown", keyDownEvent) + ", " + number("keyUp", keyUpEvent) + ", " +
          number("focusLost", focusLost) + ", " + number("focusGained", focusGained) + "}, \"locks\": {" + locks +
          "}, \"modifierKeys\": [" + modifierKeys + "], \"folder\": " + quoted(webFolder) +
          ", \"temporaryPrefix\": " + quoted(temporaryPrefix) + ", \"errors\": {" + errors + "}}";

@@ -13,8 +13,10 @@ const varnokeStats = {
 window.varnokeStats = varnokeStats;
 
 Module.varnoke = (() => {
-  const screenWidth = 320, screenHeight = 200;
   const canvas = document.getElementById('screen');
+  // The program's picture size: the canvas's as the page lays it out, until the
+  // program gives its own (setFacts).
+  let screenWidth = canvas.width, screenHeight = canvas.height;
   const context = canvas.getContext('2d', { alpha: false });
   const textScreen = document.getElementById('text-screen');
 
@@ -69,11 +71,20 @@ Module.varnoke = (() => {
   }
   function knownKey(code) { return keyIds === null || keyIds.has(code); }
 
-  // The program's facts (setFacts, as it starts): the number of each kind of event,
-  // the modifier bit of each lock key by the browser's name of it, and the browser's
-  // names of the modifier keys.
+  // The program's facts (setFacts, as it starts): its picture size, the number of
+  // each kind of event, the modifier bit of each lock key by the browser's name of
+  // it, and the browser's names of the modifier keys.
   let facts = null;
-  function setFacts(given) { facts = given; }
+  function setFacts(given) {
+    facts = given;
+    screenWidth = facts.screen.width;
+    screenHeight = facts.screen.height;
+    if (canvas.width !== screenWidth || canvas.height !== screenHeight) {
+      canvas.width = screenWidth;
+      canvas.height = screenHeight;
+      fitCanvas();
+    }
+  }
 
   // The lock keys as the program's modifier bits.
   function lockBits(event) {
