@@ -137,6 +137,7 @@ bool SdlHost::openGraphicsScreen() {
     const std::lock_guard lock(windowLifetime);
     window_ = window;
   }
+  connection_ = x11ConnectionOf(window);
   havePicture_ = false;
   lastSurface_ = nullptr;
   coloursValid_ = false;
@@ -157,6 +158,7 @@ void SdlHost::closeGraphicsScreen() {
     SDL_DestroyWindow(window_);
     window_ = nullptr;
   }
+  connection_ = {};
   lastSurface_ = nullptr;
   havePicture_ = false;
   showDue_ = false;
@@ -287,7 +289,19 @@ void SdlHost::toggleFullScreen() {
 
 // --- Events --------------------------------------------------------------------------
 
-void SdlHost::pumpEvents() { takeEvents(true); }
+void SdlHost::pumpEvents() { takeEvents(pumpDue()); }
+
+// A poll pumps SDL's events only when the window's X connection holds input that
+// the last pump did not take: the edit loop polls several times for every key, and
+// each pump of SDL's costs reads of the connection that mostly find nothing. One
+// look at the connection costs at most one system call, none while input waits in
+// Xlib's queue. Requests Xlib holds back go at the next wait.
+bool SdlHost::pumpDue() {
+  if (connection_.display == nullptr) return true;
+  if (x11EventsQueued(connection_)) return true;
+  pollfd ready{connection_.fd, POLLIN, 0};
+  return poll(&ready, 1, 0) > 0;
+}
 
 // Moves SDL's pending events into the keyboard service. SDL_PollEvent would pump
 // once more for every event; one pump, then taking the queue as it stands, costs
@@ -337,7 +351,8 @@ void SdlHost::apply(const KeyEvents::Outcome& outcome) {
   if (outcome.keyDown && timings_ != nullptr) timings_->keyTaken(nowMs());
 }
 
-// Blocks in SDL's event wait (no timer, no polling); without a window there is
+// Blocks until the window has input, a stop signal comes or the timeout passes (no
+// timer, no polling), then pumps SDL's events once; without a window there is
 // nothing to wait for but a stop signal or the timeout.
 //
 // A wait without a timeout first outlasts the sound still playing, then closes the
@@ -347,20 +362,35 @@ void SdlHost::apply(const KeyEvents::Outcome& outcome) {
 void SdlHost::waitForEvents(int timeoutMs) {
   stopIfSignalled();
   if (timeoutMs != 0) showPending();
-  bool pumped = false;  // SDL's wait pumps before it reports an event
   if (window_ != nullptr) {
     if (timeoutMs < 0) {
-      for (int soundMs = sound_.closeIfIdle(); soundMs >= 0 && !pumped; soundMs = sound_.closeIfIdle())
-        pumped = SDL_WaitEventTimeout(nullptr, soundMs) != 0;
-      if (!pumped) pumped = SDL_WaitEvent(nullptr) != 0;
+      bool woken = false;
+      for (int soundMs = sound_.closeIfIdle(); soundMs >= 0 && !woken; soundMs = sound_.closeIfIdle())
+        woken = waitForWindow(soundMs);
+      if (!woken) waitForWindow(-1);
     } else if (timeoutMs > 0) {
-      pumped = SDL_WaitEventTimeout(nullptr, timeoutMs) != 0;
+      waitForWindow(timeoutMs);
     }
   } else if (timeoutMs != 0) {
     pollfd wake{stopSignalWakeFd(), POLLIN, 0};
     poll(&wake, 1, timeoutMs);
   }
-  takeEvents(!pumped);
+  takeEvents(true);
+}
+
+// On X11 the host waits on the window's connection itself: SDL's event wait pumps
+// twice for every wake and sends the window a wake-up message for each event it
+// takes during its own wait, a round trip through its second connection. Elsewhere
+// SDL's wait. False when the timeout passed (-1: none).
+bool SdlHost::waitForWindow(int timeoutMs) {
+  if (connection_.display == nullptr) return SDL_WaitEventTimeout(nullptr, timeoutMs) != 0;
+  // Events SDL queued outside a pump (a window event of its own calls) are there to take.
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return true;
+  x11Send(connection_);
+  if (x11EventsQueued(connection_)) return true;
+  const int stopFd = stopSignalWakeFd();
+  pollfd waits[2] = {{connection_.fd, POLLIN, 0}, {stopFd, POLLIN, 0}};
+  return poll(waits, stopFd >= 0 ? 2 : 1, timeoutMs) != 0;
 }
 
 double SdlHost::nowMs() { return steadyMs(); }

@@ -13,6 +13,7 @@
 #include "hosts/sdl/sdl_pointer.h"
 #include "hosts/sdl/sdl_sound.h"
 #include "hosts/sdl/sdl_start.h"
+#include "hosts/sdl/sdl_x11.h"
 #include "platform/display/display.h"
 #include "platform/host/host.h"
 
@@ -45,6 +46,8 @@ class SdlHost final : public Host {
 
  private:
   void takeEvents(bool pump);
+  bool pumpDue();
+  bool waitForWindow(int timeoutMs);
   void handle(const SDL_Event& event);
   void apply(const KeyEvents::Outcome& outcome);
   void toggleFullScreen();
@@ -57,6 +60,7 @@ class SdlHost final : public Host {
   static void wakeFromSignal();
 
   SDL_Window* window_ = nullptr;
+  X11Connection connection_;  // the window's X connection, waited on directly
   std::uint32_t wakeEvent_ = 0;  // SDL event type pushed when a stop signal comes
   KeyEvents keyEvents_;
   PointerEvents pointerEvents_;

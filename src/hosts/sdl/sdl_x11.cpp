@@ -1,4 +1,4 @@
-// Tolerating the one harmless X error that SDL's wake-ups of its event wait can cause.
+// The X11 connection under SDL's window.
 //
 // SDL ends a wait for events by sending a message to the window over a second X
 // connection. When the program destroys the window just after such a wake-up
@@ -7,6 +7,7 @@
 // process with status 1; the message was only a wake-up, so the error is dropped.
 #include "hosts/sdl/sdl_x11.h"
 
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
@@ -27,3 +28,19 @@ void tolerateStaleWakeUps() {
   installed = true;
   previousHandler = XSetErrorHandler(&handleXError);
 }
+
+X11Connection x11ConnectionOf(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11 ||
+      info.info.x11.display == nullptr) {
+    return {};
+  }
+  return {info.info.x11.display, ConnectionNumber(info.info.x11.display)};
+}
+
+bool x11EventsQueued(const X11Connection& connection) {
+  return XEventsQueued(static_cast<Display*>(connection.display), QueuedAlready) > 0;
+}
+
+void x11Send(const X11Connection& connection) { XFlush(static_cast<Display*>(connection.display)); }
