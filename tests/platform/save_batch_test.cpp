@@ -114,6 +114,29 @@ TEST_F(SaveBatch, AFailedSyncReplacesNothing) {
   EXPECT_EQ(entries(), (std::set<std::string>{"ONE.SPR", "THREE.SPR"}));
 }
 
+// A folder that may be written but not read (nothing to sync it through) still takes
+// a batch, synced through a file written there.
+TEST_F(SaveBatch, AFolderThatCannotBeReadTakesABatch) {
+  fs::create_directory(dir / "DROP");
+  handToUnprivilegedUser(dir);
+  fs::permissions(dir / "DROP", fs::perms::owner_write | fs::perms::owner_exec);
+  EXPECT_TRUE(asUnprivilegedUser([] {
+    holdFinishedSaves();
+    for (const char* name : {"drop/one.spr", "drop/two.spr"}) {
+      openFile(name, 1, FileMode::output);
+      writeText(1, name, false);
+      closeFile(1);
+    }
+    std::string failed;
+    const int code = putHeldSavesInPlace(failed);
+    return code == 0 && raisedCodes.empty() ? std::string() : "the batch failed with " + std::to_string(code);
+  }));
+  fs::permissions(dir / "DROP", fs::perms::owner_all);
+  EXPECT_EQ(contents("DROP/ONE.SPR"), "drop/one.spr");
+  EXPECT_EQ(contents("DROP/TWO.SPR"), "drop/two.spr");
+  EXPECT_EQ(entries(dir / "DROP"), (std::set<std::string>{"ONE.SPR", "TWO.SPR"}));
+}
+
 // The process killed before each step of a batch in turn (every open, write, close,
 // the sync and every rename), and once after the last: each file is whole, new or
 // as it was, and the next start removes what the killed save left.

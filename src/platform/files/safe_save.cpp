@@ -106,6 +106,7 @@ void removeStaleTemporariesIn(SaveFolder& folder) {
     ::rewinddir(folder.handle);  // swept before: read it again from its start
   } else {
     folder.handle = ::opendir(folder.path.c_str());
+    folder.swept = true;  // one that cannot be read is not tried at every save
     if (folder.handle == nullptr) return;
   }
   std::vector<std::string> stale;
@@ -144,11 +145,13 @@ int folderDescriptor(const std::string& directory, int& opened) {
 }
 
 // Every written file of the file system that holds the directory to the medium:
-// 0 or the code.
-int syncFileSystemOf(const std::string& directory) {
+// 0 or the code. A directory that may not be read is reached through `fileThere`,
+// a file in it that this process wrote.
+int syncFileSystemOf(const std::string& directory, const std::string& fileThere) {
   if (const int code = askFaultHook(FileOperation::sync, directory)) return code;
   int opened = -1;
-  const int fd = folderDescriptor(directory, opened);
+  int fd = folderDescriptor(directory, opened);
+  if (fd < 0) fd = opened = ::open(fileThere.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return hostErrorCode(errno);
   const int code = ::syncfs(fd) == 0 ? 0 : hostErrorCode(errno);
   if (opened >= 0) ::close(opened);
@@ -253,17 +256,21 @@ void holdFinishedSaves() { safeSave.holding = true; }
 
 int putHeldSavesInPlace(std::string& failedPath) {
   std::vector<std::string> folders;
+  std::vector<const HeldSave*> firstIn;  // the first held save of each folder
   for (const HeldSave& save : safeSave.held) {
     const std::string folder = directoryOf(save.path);
-    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+      folders.push_back(folder);
+      firstIn.push_back(&save);
+    }
   }
   int code = 0;
   // Every temporary to the medium before any takes its file's name: one sync of
   // the file system each folder is on.
-  for (const std::string& folder : folders) {
-    code = syncFileSystemOf(folder);
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    code = syncFileSystemOf(folders[i], firstIn[i]->temporaryPath);
     if (code != 0) {
-      failedPath = folder;
+      failedPath = folders[i];
       break;
     }
   }
