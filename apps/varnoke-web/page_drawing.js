@@ -7,7 +7,6 @@
 Module.varnokeDrawing = (() => {
   const store = Module.varnokeStorage;
   const restoreOffer = document.getElementById('restore-offer');
-  const restoreButton = document.getElementById('restore');
   const restartButton = document.getElementById('restart');
 
   // The page's fixed texts about kept drawings.
