@@ -104,7 +104,7 @@ TEST_F(EditorTest, TabTakesTheAttributeOfTheCellUnderTheCursor) {
 
 TEST_F(EditorTest, KeysOutsideTheTableChangeNothing) {
   setUpAndRun({script::key(keys::right), script::key(keys::down)});
-  for (const KeyCode& key : {characterKey('a'), characterKey('5'), characterKey(8), extendedKey(62),
+  for (const KeyCode& key : {characterKey('b'), characterKey('5'), characterKey(8), extendedKey(62),
                              extendedKey(66), keys::insert, keys::del, keys::ctrlEnd, extendedKey(0)}) {
     runLoop({script::key(key)});
     EXPECT_EQ(editor.cursorX, 1);
