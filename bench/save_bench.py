@@ -102,17 +102,22 @@ def syscalls_of_one_save(converter, work):
     fresh(out)
     trace = os.path.join(work, "trace.txt")
     subprocess.run(["strace", "-f", "-o", trace, converter, "spr", png, os.path.join(out, "ONE.SPR")],
-                   check=True, stdout=subprocess.DEVNULL)
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     lines = [line.split(" ", 1)[1] for line in open(trace) if " " in line and "+++" not in line]
     first = next(i for i, line in enumerate(lines) if '"%s"' % out in line)
     calls = [line for line in lines[first:] if not line.startswith("exit_group")]
+    # The sweep: the folder opened, read, and closed when the program ends (it is kept
+    # open for the syncs of the saves in it meanwhile).
     sweep_start = next(i for i, line in enumerate(calls) if line.startswith("openat") and "O_DIRECTORY" in line)
+    folder = calls[sweep_start].rsplit("= ", 1)[1].strip()
     sweep = 1
     for line in calls[sweep_start + 1:]:
-        if line.startswith(("newfstatat(3", "fstat(3", "lseek(3", "getdents64(3")):
+        if line.startswith(tuple("%s(%s," % (name, folder) for name in ("newfstatat", "fstat", "lseek", "getdents64"))):
             sweep += 1
         else:
             break
+    if calls[-1].startswith("close(%s)" % folder):
+        sweep += 1
     return len(calls), sweep, [line.split("(")[0] for line in calls]
 
 

@@ -57,9 +57,11 @@ void abandonOpenFiles();
 // freeing nothing: for a process that
 // ends at once, from a signal handler or another thread (it makes only
 // async-signal-safe calls). A handler on the thread that uses the files meets no
-// save half recorded: a save's temporary is made and recorded, and a save finished
-// or dropped and its record cleared, with signals held back. Another thread can,
-// should that thread be changing a record at the moment.
+// save half recorded: a save's temporary is made and recorded, and a save dropped
+// or held and its record cleared, with signals held back; a save finished clears
+// its record only after the rename, so that a handler in between removes a name
+// that is gone. Another thread can, should that thread be changing a record at
+// the moment.
 void dropUnfinishedSaves();
 // Holds back every signal in the calling thread for the scope, so that a handler
 // finds what the scope changes either as it was before or as it is after. The

@@ -223,12 +223,11 @@ int finishSave(OpenFile& file) {
     file.temporaryPath.clear();
     return 0;
   }
-  {
-    // The temporary's name goes from the record as the temporary goes.
-    const SignalsHeldBack held;
-    if (::rename(file.temporaryPath.c_str(), file.path.c_str()) != 0) return openErrorCode(errno, true);
-    file.temporaryPath.clear();
-  }
+  // The temporary's name leaves the record after the rename, without holding
+  // signals back: a handler that comes in between removes a name that is gone
+  // (the rename took it, and no other save is given it), which does nothing.
+  if (::rename(file.temporaryPath.c_str(), file.path.c_str()) != 0) return openErrorCode(errno, true);
+  file.temporaryPath.clear();
   syncDirectory(directoryOf(file.path));
   return 0;
 }
