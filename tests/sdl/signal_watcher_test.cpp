@@ -1,7 +1,9 @@
 // The stop-signal watcher when the main thread never comes back to a wait (stuck in
 // a slow write, say): it must drop the unfinished save itself before it ends the
-// process, leaving the earlier file and no temporary.
+// process, leaving the earlier file and no temporary; and a signal held before the
+// watcher starts.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +48,36 @@ TEST(SignalWatcher, DropsAnUnfinishedSaveWhenTheMainThreadIsStuck) {
   ::close(ready[0]);
   EXPECT_EQ(saving, '1') << "the save did not start with its temporary";
   ::kill(child, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"FROG.BAS"});
+  EXPECT_EQ(folder.read("FROG.BAS"), std::optional<std::string>("the earlier file\r\n"));
+}
+
+// A stop signal that comes after the signals are held and before the watcher starts
+// (while SDL's video starts) waits for the watcher, and then ends the program as any
+// other: the main thread, woken, drops the unfinished save and exits with 128 + it.
+TEST(SignalWatcher, ASignalBeforeTheWatcherStartsWaitsForIt) {
+  const ScratchFolder folder("watcher-early");
+  folder.write("FROG.BAS", "the earlier file\r\n");
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    holdStopSignals();
+    ::kill(::getpid(), SIGTERM);  // held: it waits
+    setFileRoot(folder.path().string());
+    setErrorHandler(giveUp);
+    openFile("frog.bas", 1, FileMode::output);
+    writeText(1, "half a save", true);
+    if (pendingStopSignal() != 0 || folder.names().size() != 2) ::_exit(1);
+    watchStopSignals(&noWake, &noCleanup);
+    pollfd woken{stopSignalWakeFd(), POLLIN, 0};
+    while (pendingStopSignal() == 0) ::poll(&woken, 1, -1);
+    endForStopSignal(pendingStopSignal());
+  }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << status;

@@ -45,8 +45,9 @@ SdlHost::SdlHost(HostTimings* timings) : wakeEvent_(SDL_RegisterEvents(1)), timi
     theHost = this;
   }
   // First of all, before SDL starts any thread: every thread inherits the blocked
-  // stop signals, which the watcher alone takes.
-  watchStopSignals(&SdlHost::wakeFromSignal, &restoreTerminal);
+  // stop signals, which the watcher alone takes. The watcher starts once SDL's video
+  // has started (watchStopSignals).
+  holdStopSignals();
   // A reader of standard output that has gone away must not end the program: the
   // write fails instead, and the program ends as it would have.
   ::signal(SIGPIPE, SIG_IGN);
@@ -90,6 +91,11 @@ void shutDownSdlHost() {
   if (theSdlHost != nullptr) theSdlHost->shutDown();
 }
 
+// The stop signals' watcher, started once the first window's video has started (or
+// at the first wait, whichever comes first), so that SDL's start-up reads its files
+// in a process with one thread.
+void SdlHost::startStopWatcher() { watchStopSignals(&SdlHost::wakeFromSignal, &restoreTerminal); }
+
 // A stop signal ends the program here, on the main thread, where the ordinary
 // calls are safe: the terminal back to how it was, SDL shut down, then the stop
 // signals' own end (a half-written file dropped, exit status 128 + the signal).
@@ -119,7 +125,9 @@ bool SdlHost::openGraphicsScreen() {
   if (window_ != nullptr) return true;
   const QuietStandardError quiet;
   tolerateStaleWakeUps();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const bool videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  startStopWatcher();
+  if (!videoUp) return false;
   if (isDisplaylessDriver(SDL_GetCurrentVideoDriver())) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
@@ -360,6 +368,7 @@ void SdlHost::apply(const KeyEvents::Outcome& outcome) {
 // audio thread itself never pushes events (a wake-up sent to a window while the
 // main thread destroys it is an X error that ends the process).
 void SdlHost::waitForEvents(int timeoutMs) {
+  startStopWatcher();
   stopIfSignalled();
   if (timeoutMs != 0) showPending();
   if (window_ != nullptr) {
@@ -402,6 +411,7 @@ void SdlHost::writeText(std::string_view text) { writeTerminal(text); }
 bool SdlHost::terminalInteractive() { return terminalIsInteractive(); }
 
 void SdlHost::waitForTerminalKey() {
+  startStopWatcher();
   waitForTerminalByte();
   stopIfSignalled();
 }
@@ -411,6 +421,7 @@ void SdlHost::waitForTerminalKey() {
 void SdlHost::queueTone(int frequency, double seconds) { sound_.queue(frequency, seconds); }
 
 void SdlHost::waitForTones(int count) {
+  startStopWatcher();
   showPending();
   sound_.waitUntilFewer(count);
   stopIfSignalled();

@@ -56,6 +56,7 @@ class SdlHost final : public Host {
   void showPending();
   void showPendingIfOverdue();
   void buildColourTable(const SDL_PixelFormat* format);
+  void startStopWatcher();
   void stopIfSignalled();
   static void wakeFromSignal();
 

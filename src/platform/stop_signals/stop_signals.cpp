@@ -27,6 +27,9 @@ struct StopSignalState {
   StopCleanup cleanup = nullptr;
   std::atomic<int> caught{0};
   int wakePipe[2] = {-1, -1};
+  bool held = false;
+  bool watched = false;
+  sigset_t inForce{};
 };
 StopSignalState stops;
 
@@ -66,11 +69,19 @@ void endAtStopSignals(StopCleanup cleanup) {
     if (sigismember(&inForce, stop) == 1) ::sigaction(stop, &action, nullptr);
 }
 
+void holdStopSignals() {
+  if (stops.held) return;
+  stops.held = true;
+  stops.inForce = signalsInForce();
+  pthread_sigmask(SIG_BLOCK, &stops.inForce, nullptr);
+}
+
 void watchStopSignals(void (*wake)(), StopCleanup cleanup) {
-  if (stops.wakePipe[0] >= 0) return;
+  if (stops.watched) return;
+  stops.watched = true;
+  holdStopSignals();
   stops.cleanup = cleanup;
-  const sigset_t inForce = signalsInForce();
-  pthread_sigmask(SIG_BLOCK, &inForce, nullptr);
+  const sigset_t inForce = stops.inForce;
   if (pipe2(stops.wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) stops.wakePipe[0] = stops.wakePipe[1] = -1;
 
   std::thread([inForce, wake] {

@@ -18,12 +18,20 @@ void endAtStopSignals(StopCleanup cleanup);
 
 // Takes the stop signals on a watcher thread instead of a handler, for a program that
 // must stop on its main thread with the ordinary calls that are not signal-safe: the
-// process blocks them (in the calling thread and every thread started after it, so
-// call this first in main), and the watcher records the signal, makes
-// stopSignalWakeFd() readable and calls `wake`, which must end the main thread's
-// waits; the main thread sees pendingStopSignal() and calls endForStopSignal().
-// Should it not get there within a few seconds (stuck in a slow write, say), the
-// watcher drops the unfinished saves itself, runs `cleanup` and ends the process.
+// process blocks them (in the calling thread and every thread started after it), and
+// the watcher records the signal, makes stopSignalWakeFd() readable and calls `wake`,
+// which must end the main thread's waits; the main thread sees pendingStopSignal()
+// and calls endForStopSignal(). Should it not get there within a few seconds (stuck
+// in a slow write, say), the watcher drops the unfinished saves itself, runs
+// `cleanup` and ends the process.
+//
+// holdStopSignals() blocks them alone, first in main, before any thread starts; a
+// signal that comes before the watcher starts waits for it. (A program with a
+// thread pays for locking on every stdio call: libraries that read files with getc
+// at start-up, such as Xlib's compose table, run several times faster before it.)
+// watchStopSignals() holds them too, if that has not been done, and starts the
+// watcher once.
+void holdStopSignals();
 void watchStopSignals(void (*wake)(), StopCleanup cleanup);
 int pendingStopSignal();   // 0 while none has come
 int stopSignalWakeFd();    // readable once a signal has come (-1 before the watcher)
