@@ -16,6 +16,7 @@
 #include "convert/basic_program.h"
 #include "convert/commands.h"
 #include "convert/text_helpers.h"
+#include "platform/errors/error_codes.h"
 #include "platform/text/ascii_text.h"
 #include "varnoke_version.h"
 
@@ -44,7 +45,6 @@ constexpr std::string_view basicFooter =
     "The program includes the merge files by the names given; - as OUT writes it to standard output. ";
 constexpr std::string_view infoFooter = "- as IN reads standard input. ";
 constexpr std::string_view warningWord = "warning: ";
-constexpr std::string_view outOfMemory = "out of memory";
 // A run that writes more files than this shows its progress on a terminal.
 constexpr std::size_t progressFrom = 300;
 
@@ -219,7 +219,7 @@ int runEach(const std::function<void(Run& run)>& convert, Run& run, std::ostream
   } catch (const ConvertFailure& f) {
     failure = failureText(f);
   } catch (const std::bad_alloc&) {
-    failure = std::string(outOfMemory);
+    failure = codeText(errorCodes::outOfMemory);
   }
   run.endLine();
   say(err, failure);
@@ -505,7 +505,7 @@ int runConverter(const std::vector<std::string>& arguments, std::ostream& out, s
     say(err, e.message + " (--help for help)");
     return badCommandLineStatus;
   } catch (const std::bad_alloc&) {
-    say(err, outOfMemory);
+    say(err, codeText(errorCodes::outOfMemory));
     return convertFailedStatus;
   }
 }

@@ -85,7 +85,6 @@ class OutputServices {
   ErrorHandler handlerBefore_;
 };
 
-std::string codeText(int code) { return std::string(errorMessage(code)) + " (error " + std::to_string(code) + ")"; }
 
 // Why a name that the file services would not open for reading is not read: what
 // is there instead, in words that say what to give.
@@ -177,6 +176,8 @@ void removeScratchInUse() {
 }
 
 }  // namespace
+
+std::string codeText(int code) { return std::string(errorMessage(code)) + " (error " + std::to_string(code) + ")"; }
 
 std::string failureText(const ConvertFailure& failure) {
   std::string text = failure.file;

@@ -18,6 +18,8 @@ struct ConvertFailure {
   std::string message;
 };
 std::string failureText(const ConvertFailure& failure);
+// The platform's message for an error code, and the code: "Disk full (error 61)".
+std::string codeText(int code);
 
 // What a run that succeeds still has to tell: one line each, given to the function
 // set here (the command line prints them on standard error; without one they go

@@ -146,7 +146,7 @@ class StandardStreams(unittest.TestCase):
         done = subprocess.run([CONVERTER, "palette", self.at("lf.hex"), self.at("out.hex")], capture_output=True,
                               preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (tight, tight)))
         self.assertEqual(done.returncode, 1)
-        self.assertEqual(done.stderr, b"varnoke-convert: out of memory\n")
+        self.assertEqual(done.stderr, b"varnoke-convert: Out of memory (error 7)\n")
 
 
 if __name__ == "__main__":
