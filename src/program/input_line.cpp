@@ -7,6 +7,7 @@
 
 #include "platform/display/display.h"
 #include "platform/errors/errors.h"
+#include "platform/host/host.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/sound/sound.h"
 #include "program/program_end.h"
@@ -277,6 +278,13 @@ std::string inputLine(std::string_view prompt) {
   if (!prompt.empty()) printText(prompt, false);
   startLine();
   showMark();
+  // Also when the line is abandoned (an error, the program's end).
+  struct ReadingLine {
+    ReadingLine() { platform::host().readingLine(true); }
+    ~ReadingLine() { platform::host().readingLine(false); }
+    ReadingLine(const ReadingLine&) = delete;
+    ReadingLine& operator=(const ReadingLine&) = delete;
+  } const readingLine;
   for (;;) {
     const KeyCode key = nextKey();
     const Action action = actionFor(key);

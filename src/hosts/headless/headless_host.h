@@ -106,6 +106,7 @@ class HeadlessHost final : public Host {
   bool shownColoursChanged = false;
   int terminalKeyWaits = 0;
   bool graphicsOpen = false;
+  std::vector<bool> lineReadings;  // every readingLine call, in order
   int eventWaits = 0;           // waitForEvents calls without a timeout
   int timedEventWaits = 0;      // waitForEvents calls with one
 
@@ -120,6 +121,7 @@ class HeadlessHost final : public Host {
   void pumpEvents() override;
   void waitForEvents(int timeoutMs) override;
   double nowMs() override { return clockMs_; }
+  void readingLine(bool reading) override { lineReadings.push_back(reading); }
   void queueTone(int frequency, double seconds) override;
   void waitForTones(int count) override { toneWaits.push_back(count); }
   void stopSound() override { ++soundStops; }

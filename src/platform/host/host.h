@@ -46,6 +46,10 @@ class Host {
   virtual void waitForEvents(int timeoutMs) = 0;
   // Milliseconds on a monotonic clock.
   virtual double nowMs() = 0;
+  // The program reads a typed line (the line input) from true until false: a host
+  // whose keyboard appears only when asked for (a phone's) asks for it. Nothing by
+  // default.
+  virtual void readingLine(bool reading) { static_cast<void>(reading); }
 
   // Sound. queueTone appends a square-wave tone (frequency 0: silence) of
   // `seconds`, to sound after those already queued; waitForTones blocks until fewer
