@@ -9,8 +9,9 @@ at the edit screen (10 s), CPU while left Shift is held and Right repeats (5 s),
 the time from a key going down to the last present that the key causes (its whole
 answer on the screen), for a plain arrow, Right with left Shift held (drawing a
 line), Ctrl+Right, F6, F5, Ctrl+Z undoing that F5, Ctrl+Z undoing one plotted
-cell, and each sprite tool's letter changing every cell (beside F5, which does too).
-Keys go down through XTest from this process, so the time
+cell, and each sprite tool's letter changing every cell (beside F5, which does too);
+and from a left click on a grid cell to its last present, beside the plain arrow.
+Keys and clicks go down through XTest from this process, so the time
 just before each one is known exactly; the presents come from the records of
 bench/timed_varnoke (the program as it ships, with its SDL host's timings
 recorded), on the same monotonic clock.
@@ -150,7 +151,7 @@ def read_log(path):
         with open(path) as f:
             for line in f:
                 parts = line.split()
-                if len(parts) == 2 and parts[0] == "keydown":
+                if len(parts) == 2 and parts[0] in ("keydown", "pointerdown"):
                     records.append(("keydown", float(parts[1]), float(parts[1])))
                 elif len(parts) == 3 and parts[0] == "present":
                     records.append(("present", float(parts[1]), float(parts[2])))
@@ -174,6 +175,9 @@ class XTest:
         self.x11.XFlush.argtypes = [ctypes.c_void_p]
         self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
         self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                                   ctypes.c_ulong]
         self.display = self.x11.XOpenDisplay(display.encode())
         if not self.display:
             raise RuntimeError(f"cannot open display {display}")
@@ -181,6 +185,15 @@ class XTest:
     def key(self, name, down):
         code = self.x11.XKeysymToKeycode(self.display, self.x11.XStringToKeysym(name.encode()))
         self.xtst.XTestFakeKeyEvent(self.display, code, 1 if down else 0, 0)
+        self.x11.XFlush(self.display)
+
+    def motion(self, x, y):
+        """The pointer to (x, y) on the screen."""
+        self.xtst.XTestFakeMotionEvent(self.display, -1, x, y, 0)
+        self.x11.XFlush(self.display)
+
+    def button(self, number, down):
+        self.xtst.XTestFakeButtonEvent(self.display, number, 1 if down else 0, 0)
         self.x11.XFlush(self.display)
 
     def close(self):
@@ -207,6 +220,16 @@ class Presses:
     def mark(self):
         """Ends the window of the key sent last, sending nothing."""
         self.sent.append((time.monotonic() * 1000.0, None))
+
+    def click(self, label, x, y):
+        """The pointer moved to screen point (x, y) untimed, then the left button pressed
+        there, timed as a key is, and released."""
+        self.xtest.motion(x, y)
+        time.sleep(MODIFIER_LEAD_S)
+        self.sent.append((time.monotonic() * 1000.0, label))
+        self.xtest.button(1, True)
+        time.sleep(KEY_HOLD_S)
+        self.xtest.button(1, False)
 
     def press(self, label, name, hold_s=None):
         self.down(label, name)
@@ -324,6 +347,28 @@ def tool_keys(presses, with_ctrl):
             time.sleep(SINGLE_KEY_GAP_S)
 
 
+def window_geometry(env, window):
+    """The window's position on the screen and its size, as xdotool reports them."""
+    out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], env=env, capture_output=True,
+                         text=True).stdout
+    values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+    return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+
+def pointer_presses(presses, geometry):
+    """A click on a grid cell SINGLE_KEYS times, SINGLE_KEY_GAP_S apart, on two cells
+    in turn (each click plots its cell and moves the cursor there, as an arrow moves
+    it): the picture is scaled by the largest whole factor and centred, as the host
+    shows it."""
+    left, top, width, height = geometry
+    scale = max(1, min(width // 320, height // 200))
+    origin_x, origin_y = left + (width - 320 * scale) // 2, top + (height - 200 * scale) // 2
+    for k in range(SINGLE_KEYS):
+        cell_x, cell_y = 2 + k % 2, 20
+        presses.click("pointer", origin_x + (6 * cell_x + 3) * scale, origin_y + (6 * cell_y + 3) * scale)
+        time.sleep(SINGLE_KEY_GAP_S)
+
+
 def bare_records(output):
     """bench/bare_sdl's and bench/bare_xlib's lines as the host's latency records: the
     first present, then for each key its taking and its present."""
@@ -369,6 +414,8 @@ def run_program(command, window_name, env, xtest, measure_idle=True, measure_key
                 time.sleep(0.5)
                 single_keys(presses)
                 time.sleep(0.5)
+                pointer_presses(presses, window_geometry(env, window))
+                time.sleep(0.5)
                 end = time.monotonic() * 1000.0
     finally:
         stop(proc)
@@ -385,6 +432,7 @@ def run_program(command, window_name, env, xtest, measure_idle=True, measure_key
             figures[f"{label}_present_median_ms"] = statistics.median(v[3] for v in values)
             figures[f"{label}_count"] = len(values)
         for ratio, key, base in (("shift_to_arrow", "shift", "arrow"), ("undo_cell_to_arrow", "undo_cell", "arrow"),
+                                 ("pointer_to_arrow", "pointer", "arrow"),
                                  ("undo_f5_to_f5", "undo_f5", "f5"),
                                  *((f"{label}_to_f5", label, "f5") for label, _ in TOOLS)):
             if f"{key}_median_ms" in figures and f"{base}_median_ms" in figures:
@@ -524,6 +572,9 @@ def main():
     row("Ctrl+Z, one cell: key down to last present done, median (ms)", "undo_cell_median_ms", "")
     row("Ctrl+Z, one cell: key down to last present done, worst (ms)", "undo_cell_worst_ms", "", of=worst)
     note("  / plain arrow's median in the same run", med(ours, "undo_cell_to_arrow"), "<= 1.5")
+    row("pointer press on a cell: press to last present done, median (ms)", "pointer_median_ms", "")
+    row("pointer press on a cell: press to last present done, worst (ms)", "pointer_worst_ms", "", of=worst)
+    note("  / plain arrow's median in the same run", med(ours, "pointer_to_arrow"), "<= 1.5")
     for label, name in TOOLS:
         row(f"{name} ({label}): key down to last present done, median (ms)", f"{label}_median_ms", "")
         note("  / F5's median in the same run", med(ours, f"{label}_to_f5"), "<= 1.5")
@@ -548,7 +599,7 @@ def main():
     print()
     print("worst: of all rounds; presses answered, median per run (varnoke): " +
           ", ".join(f"{label} {med(ours, label + '_count'):.0f}" for label in ("arrow", "shift", "ctrl_right", "f6", "f5",
-                                                                             "undo_f5", "undo_cell",
+                                                                             "undo_f5", "undo_cell", "pointer",
                                                                              *(t for t, _ in TOOLS))))
 
 
