@@ -13,7 +13,7 @@ const os = require('os');
 const path = require('path');
 const { serve, sleep, waitFor } = require('./browser');
 const {
-  expected, steps, check, expectPicture, press, pressHeld, undoThenRedo, openEditor, saveGrid, fileNames, waitForListed,
+  expected, steps, check, expectPicture, press, pressHeld, undoThenRedo, openEditor, focusPicture, saveGrid, fileNames, waitForListed,
   dropFiles, sameList, uploadBytes, runTests,
 } = require('./page');
 
@@ -144,7 +144,7 @@ async function questionBeforeLeaving(browser, url) {
     const before = asked;
     await page.reload({ waitUntil: 'load' });
     await waitFor(page, 'the first frame', () => window.varnokeStats.firstFrameMs > 0);
-    await page.click('#screen');
+    await focusPicture(page);
     check(asked - before === (ask ? 1 : 0), `leaving ${what} ${ask ? 'did not ask' : 'asked'}`);
   };
   const load = async () => {

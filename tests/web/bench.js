@@ -35,7 +35,9 @@ async function measure(browser, url) {
   const page = await context.newPage();
   await page.goto(url, { waitUntil: 'load' });
   const load = await waitFor(page, 'the first frame', () => window.varnokeStats.firstFrameMs);
-  await page.click('#screen');
+  // On the side panel: a click that gives the picture the focus and draws nothing.
+  const scale = await page.$eval('#screen', (c) => c.getBoundingClientRect().width / 320);
+  await page.click('#screen', { offset: { x: 260 * scale, y: 120 * scale } });
   const latencies = [];
   for (let k = 0; k < keysPerRun; k++) {
     const before = await page.evaluate(() => window.varnokeStats.draws);

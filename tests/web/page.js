@@ -75,6 +75,13 @@ async function undoThenRedo(page, undone, redone) {
   await expectPicture(page, redone);
 }
 
+// A click on the picture that gives it the keyboard's focus and draws nothing: on
+// the side panel, which the pointer leaves alone (a click on the grid plots).
+async function focusPicture(page) {
+  const scale = await page.$eval('#screen', (c) => c.getBoundingClientRect().width / 320);
+  await page.click('#screen', { offset: { x: 260 * scale, y: 120 * scale } });
+}
+
 // The editor in a new tab of `browser` (a browser or a browser context), once its
 // first frame stands; what the page reports as errors is collected in page.errors.
 async function openEditor(browser, url) {
@@ -86,7 +93,7 @@ async function openEditor(browser, url) {
   await countTimers(page);
   await page.goto(url, { waitUntil: 'load' });
   await waitFor(page, 'the first frame', () => window.varnokeStats.firstFrameMs > 0);
-  await page.click('#screen');
+  await focusPicture(page);
   return page;
 }
 
@@ -201,5 +208,5 @@ async function runTests(what, siteDir, tests) {
 module.exports = {
   sameList, uploadBytes, runTests,
   expected, steps, fail, check, canvasRgb, differences, expectPicture, press, pressHeld, undoThenRedo, openEditor,
-  saveGrid, fileNames, waitForListed, dropFiles, storedRecords, storedFile, storedBecomes, wholeGrid,
+  focusPicture, saveGrid, fileNames, waitForListed, dropFiles, storedRecords, storedFile, storedBecomes, wholeGrid,
 };

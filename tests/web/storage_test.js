@@ -10,7 +10,7 @@
 const path = require('path');
 const { sleep, waitFor } = require('./browser');
 const {
-  steps, check, canvasRgb, differences, expectPicture, press, pressHeld, openEditor, saveGrid, fileNames, waitForListed,
+  steps, check, canvasRgb, differences, expectPicture, press, pressHeld, openEditor, focusPicture, saveGrid, fileNames, waitForListed,
   dropFiles, storedRecords, storedFile, storedBecomes, wholeGrid,
   sameList, uploadBytes, runTests,
 } = require('./page');
@@ -266,7 +266,7 @@ async function awkwardNames(browser, url) {
   check(sameList(await fileNames(page), ['PIC.SPR', 'É.SPR']), 'the page lists ' + await fileNames(page));
 
   steps.current = 'É.SPR loaded with a typed é';
-  await page.click('#screen');
+  await focusPicture(page);
   await press(page, 'F3');
   await page.evaluate(() => {
     const screen = document.getElementById('screen');

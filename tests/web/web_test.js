@@ -14,7 +14,7 @@ const os = require('os');
 const path = require('path');
 const { sleep, stats, waitFor } = require('./browser');
 const {
-  expected, steps, fail, check, expectPicture, press, pressHeld, undoThenRedo, openEditor, fileNames, waitForListed,
+  expected, steps, fail, check, expectPicture, press, pressHeld, undoThenRedo, openEditor, focusPicture, fileNames, waitForListed,
   sameList, runTests,
 } = require('./page');
 
@@ -38,7 +38,7 @@ async function session(browser, url) {
           'the canvas is not scaled by a whole step with sharp pixels: ' + scale);
 
     steps.current = 'a line drawn with left Shift held';
-    await page.click('#screen');
+    await focusPicture(page);
     await page.keyboard.down('ShiftLeft');
     await press(page, 'ArrowRight', 'ArrowRight', 'ArrowRight');
     await expectPicture(page, 'line-held');
@@ -126,7 +126,7 @@ async function session(browser, url) {
     }
 
     steps.current = 'an uploaded SPR file loaded and placed';
-    await page.click('#screen');
+    await focusPicture(page);
     await press(page, 'F3');
     await expectPicture(page, 'load-prompt');
     await page.keyboard.type('pic');

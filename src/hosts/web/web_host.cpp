@@ -13,11 +13,37 @@
 #include "platform/errors/error_codes.h"
 #include "platform/files/file_names.h"
 #include "platform/keyboard/keyboard.h"
+#include "platform/pointer/pointer.h"
 
 namespace {
 
 // What the page queues for the program, one event at a time.
-enum WebEvent : int { noEvent = 0, keyDownEvent = 1, keyUpEvent = 2, focusLost = 3, focusGained = 4 };
+enum WebEvent : int {
+  noEvent = 0,
+  keyDownEvent = 1,
+  keyUpEvent = 2,
+  focusLost = 3,
+  focusGained = 4,
+  pointerDown = 5,  // fields: x, y (picture pixels), button
+  pointerMove = 6,  // x, y, the button held
+  pointerUp = 7,    // x, y, button
+  wheelTurn = 8,    // steps, + away from the user
+  textTyped = 9,    // the character typed into the page's line field (a Unicode code point)
+};
+
+// The pointer's buttons as the page numbers them.
+enum WebButton : int { noButton = 0, primaryButton = 1, secondaryButton = 2 };
+
+PointerButton pointerButtonOf(int button) {
+  switch (button) {
+    case primaryButton:
+      return PointerButton::primary;
+    case secondaryButton:
+      return PointerButton::secondary;
+    default:
+      return PointerButton::none;
+  }
+}
 
 }  // namespace
 
@@ -45,6 +71,7 @@ EM_ASYNC_JS(void, webWaitForEvent, (int timeoutMs), { await Module.varnoke.waitF
 EM_JS(void, webQueueTone, (int frequency, double seconds), { Module.varnoke.queueTone(frequency, seconds); });
 EM_ASYNC_JS(void, webWaitForTones, (int count), { await Module.varnoke.waitForTones(count); });
 EM_JS(void, webStopSound, (), { Module.varnoke.stopSound(); });
+EM_JS(void, webReadingLine, (int reading), { Module.varnoke.readingLine(reading !== 0); });
 
 // --- The page's storage -------------------------------------------------------------
 
@@ -102,7 +129,11 @@ std::string pageFacts() {
   for (const ErrorCodeName& error : errorCodeNames) list(errors, number(error.name, error.code));
   return "{\"screen\": {" + number("width", screenWidth) + ", " + number("height", screenHeight) +
          "}, \"events\": {" + number("keyDown", keyDownEvent) + ", " + number("keyUp", keyUpEvent) + ", " +
-         number("focusLost", focusLost) + ", " + number("focusGained", focusGained) + "}, \"locks\": {" + locks +
+         number("focusLost", focusLost) + ", " + number("focusGained", focusGained) + ", " +
+         number("pointerDown", pointerDown) + ", " + number("pointerMove", pointerMove) + ", " +
+         number("pointerUp", pointerUp) + ", " + number("wheel", wheelTurn) + ", " + number("text", textTyped) +
+         "}, \"buttons\": {" + number("primary", primaryButton) + ", " + number("secondary", secondaryButton) +
+         "}, \"locks\": {" + locks +
          "}, \"modifierKeys\": [" + modifierKeys + "], \"folder\": " + quoted(webFolder) +
          ", \"temporaryPrefix\": " + quoted(temporaryPrefix) + ", \"errors\": {" + errors + "}}";
 }
@@ -208,11 +239,35 @@ void WebHost::pumpEvents() {
       case focusGained:
         keyboardFocus(true);
         break;
+      case pointerDown:
+        deliverPointerPress(fields[1], fields[2], pointerButtonOf(fields[3]));
+        break;
+      case pointerMove:
+        deliverPointerMove(fields[1], fields[2], pointerButtonOf(fields[3]));
+        break;
+      case pointerUp:
+        deliverPointerRelease(fields[1], fields[2], pointerButtonOf(fields[3]));
+        break;
+      case wheelTurn:
+        deliverPointerWheel(fields[1]);
+        break;
+      case textTyped:
+        typed(static_cast<char32_t>(fields[1]));
+        break;
       default:
         break;
     }
   }
 }
+
+// A character typed into the page's line field, in code page 437 as a key; one the
+// code page lacks types nothing.
+void WebHost::typed(char32_t text) {
+  const char c = static_cast<char>(cp437For(text));
+  if (c != 0) deliverTypedText(std::string_view(&c, 1));
+}
+
+void WebHost::readingLine(bool reading) { webReadingLine(reading ? 1 : 0); }
 
 // Draws what is due, then suspends until the page queues an event (or the timeout
 // passes): no timer runs while the program waits without a timeout.

@@ -1,4 +1,4 @@
-// The web host: the picture on a canvas, keys from the page's keyboard events, tones
+// The web host: the picture on a canvas, keys and the pointer from the page's events, tones
 // through WebAudio, the text screen in the page's text area. The page's JavaScript
 // (web_page.js) holds the browser side; the program waits through Asyncify, so a
 // wait suspends it until the page wakes it with an event.
@@ -36,6 +36,7 @@ class WebHost final : public Host {
   void pumpEvents() override;
   void waitForEvents(int timeoutMs) override;
   double nowMs() override;
+  void readingLine(bool reading) override;
 
   void queueTone(int frequency, double seconds) override;
   void waitForTones(int count) override;
@@ -44,6 +45,7 @@ class WebHost final : public Host {
  private:
   void showPending();
   void convert(const RowBand& band);
+  void typed(char32_t text);
 
   bool screenOpen_ = false;
   // A frame announced is drawn when the program next blocks.

@@ -1,6 +1,7 @@
 // The web host's browser side, run ahead of the compiled program (emcc --pre-js):
-// the canvas and the keyboard events, the wait that suspends the program, the tones
-// on WebAudio and the text area. The page's storage is web_storage.js.
+// the canvas with its keyboard and pointer events, the line field that a phone's
+// keyboard types into, the wait that suspends the program, the tones on WebAudio and
+// the text area. The page's storage is web_storage.js.
 'use strict';
 
 // What the page did, for its tests and benchmark: program wake-ups, canvas drawings
@@ -22,16 +23,21 @@ Module.varnoke = (() => {
 
   // --- Picture ----------------------------------------------------------------------
 
-  // The largest whole scale that fits the page beside the file list.
+  // The largest scale that fits the room the page gives the picture (its width, and
+  // the window's height) in whole steps of the screen's own pixels, so that each
+  // picture pixel is a square of whole device pixels; in a room narrower than the
+  // picture, the picture shrinks to the room's width.
   function fitCanvas() {
-    const room = canvas.parentElement.getBoundingClientRect();
-    const width = Math.max(screenWidth, room.width);
-    const height = Math.max(screenHeight, window.innerHeight - room.top - 16);
-    const scale = Math.max(1, Math.floor(Math.min(width / screenWidth, height / screenHeight)));
+    const ratio = window.devicePixelRatio || 1;
+    const width = canvas.parentElement.clientWidth;
+    const height = Math.max(screenHeight, window.innerHeight - 16);
+    const steps = Math.floor(Math.min(width / screenWidth, height / screenHeight) * ratio);
+    const scale = steps >= 1 ? steps / ratio : width / screenWidth;
     canvas.style.width = screenWidth * scale + 'px';
     canvas.style.height = screenHeight * scale + 'px';
   }
   window.addEventListener('resize', fitCanvas);
+  new ResizeObserver(fitCanvas).observe(canvas.parentElement);
   fitCanvas();
 
   // Puts a rectangle of the program's RGBA picture on the canvas.
@@ -151,7 +157,140 @@ Module.varnoke = (() => {
   });
   canvas.addEventListener('blur', () => queueEvent('focusLost'));
   canvas.addEventListener('focus', () => queueEvent('focusGained'));
-  canvas.addEventListener('mousedown', () => canvas.focus());
+
+  // --- Pointer ---------------------------------------------------------------------------
+
+  // Mouse, pen and touch alike, in the picture's pixels (the canvas is scaled and may
+  // be shown full screen, letterboxed). The canvas keeps the pointer that pressed on
+  // it until it is released, so that a drag that leaves the picture goes on; of
+  // several fingers, the first one down draws. A pen's eraser is the secondary button.
+  const eraserButton = 5, eraserButtons = 32;
+  function picturePoint(event) {
+    const box = canvas.getBoundingClientRect();
+    // object-fit: contain (full screen) centres the picture in the canvas's box.
+    const scale = Math.min(box.width / screenWidth, box.height / screenHeight);
+    const left = box.left + (box.width - screenWidth * scale) / 2, top = box.top + (box.height - screenHeight * scale) / 2;
+    return { x: Math.floor((event.clientX - left) / scale), y: Math.floor((event.clientY - top) / scale) };
+  }
+  function pressedButton(event) {
+    if (event.pointerType === 'pen' && event.button === eraserButton) return 'secondary';
+    return event.button === 0 ? 'primary' : event.button === 2 ? 'secondary' : null;
+  }
+  function heldButton(event) {
+    if ((event.buttons & (2 | eraserButtons)) !== 0) return 'secondary';
+    return (event.buttons & 1) !== 0 ? 'primary' : null;
+  }
+  let drawingPointer = null;  // the pointer id that pressed, until its release
+  // A move that finds the queue full takes the place of the move before it: the
+  // drag still reaches where the pointer is, and the program draws the line there.
+  function queuePointer(kind, event, button) {
+    const { x, y } = picturePoint(event);
+    const last = events[events.length - 1];
+    if (kind === 'pointerMove' && events.length >= maxEvents && last.kind === 'pointerMove') {
+      last.event = { x, y, button: facts.buttons[button] };
+      return;
+    }
+    queueEvent(kind, { x, y, button: facts.buttons[button] });
+  }
+  canvas.addEventListener('pointerdown', (event) => {
+    if (!readingLine) canvas.focus();  // the line field keeps the focus while a name is typed
+    const button = pressedButton(event);
+    if (button === null || (drawingPointer !== null && drawingPointer !== event.pointerId)) return;
+    event.preventDefault();
+    drawingPointer = event.pointerId;
+    canvas.setPointerCapture(event.pointerId);
+    queuePointer('pointerDown', event, button);
+  });
+  canvas.addEventListener('pointermove', (event) => {
+    if (event.pointerId !== drawingPointer) return;
+    const button = heldButton(event);
+    if (button === null) return;
+    for (const each of event.getCoalescedEvents ? event.getCoalescedEvents() : [event]) {
+      queuePointer('pointerMove', each, button);
+    }
+  });
+  function pointerUp(event) {
+    if (event.pointerId !== drawingPointer) return;
+    drawingPointer = null;
+    const button = pressedButton(event) || 'primary';
+    queuePointer('pointerUp', event, button);
+  }
+  canvas.addEventListener('pointerup', pointerUp);
+  canvas.addEventListener('pointercancel', pointerUp);
+  canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+  // The wheel in notches: a mouse gives one per event, a touchpad's pixels are summed.
+  const pixelsPerNotch = 100, linesPerNotch = 3;
+  let wheelSum = 0;
+  canvas.addEventListener('wheel', (event) => {
+    event.preventDefault();
+    const units = event.deltaMode === WheelEvent.DOM_DELTA_PIXEL ? pixelsPerNotch
+                  : event.deltaMode === WheelEvent.DOM_DELTA_LINE ? linesPerNotch : 1;
+    wheelSum += event.deltaY / units;
+    const steps = Math.trunc(wheelSum);
+    if (steps === 0) return;
+    wheelSum -= steps;
+    queueEvent('wheel', { steps: -steps });
+  }, { passive: false });
+
+  // --- Keys sent by the page --------------------------------------------------------------
+
+  // A key pressed and released as if on the keyboard (the page's on-screen keys):
+  // `code` the browser's name of the key, `key` what it types, with Ctrl held when
+  // asked. The canvas has the focus first, as a click on it gives.
+  function pressKey(code, key, { ctrl = false } = {}) {
+    if (document.activeElement !== canvas && document.activeElement !== lineField) canvas.focus();
+    const sent = (c, k) => ({ code: c, key: k, repeat: false, getModifierState: () => false });
+    if (ctrl) queueEvent('keyDown', sent('ControlLeft', 'Control'));
+    queueEvent('keyDown', sent(code, key));
+    queueEvent('keyUp', sent(code, key));
+    if (ctrl) queueEvent('keyUp', sent('ControlLeft', 'Control'));
+  }
+
+  // --- The line field ----------------------------------------------------------------------
+
+  // While the program reads a line (a file name), the page's line field has the
+  // focus, so that a phone shows its keyboard: each character typed into it goes to
+  // the program as typed, Enter and Backspace as those keys, and the field stays
+  // empty. Keys typed on a keyboard reach the program from the field as from the
+  // canvas.
+  const lineField = document.getElementById('line-field');
+  let readingLine = false;
+  function setReadingLine(reading) {
+    readingLine = reading;
+    const fieldFocused = document.activeElement === lineField;
+    lineField.hidden = !reading;
+    if (reading) lineField.focus(); else if (fieldFocused) canvas.focus();  // the keys go on to the picture
+  }
+  lineField.addEventListener('input', () => {
+    for (const c of lineField.value) queueEvent('text', { text: c.codePointAt(0) });
+    lineField.value = '';
+  });
+  // A phone's keyboard may name its keys only by event.key ("Unidentified" codes).
+  const namedKeys = { Enter: 'Enter', Backspace: 'Backspace' };
+  const composingKeys = new Set(['Process', 'Unidentified', 'Dead']);
+  lineField.addEventListener('keydown', (event) => {
+    if (event.isComposing) return;
+    const named = namedKeys[event.key];
+    if (named !== undefined && !knownKey(event.code)) {
+      event.preventDefault();
+      pressKey(named, event.key);
+    } else if ((event.key.length > 1 || event.ctrlKey || event.altKey) && !composingKeys.has(event.key) &&
+               knownKey(event.code)) {
+      // Enter, arrows, Home, Ctrl+C and the like as on the canvas; characters come
+      // as the field's input.
+      event.preventDefault();
+      queueEvent('keyDown', event);
+    }
+  });
+  lineField.addEventListener('keyup', (event) => { if (knownKey(event.code)) queueEvent('keyUp', event); });
+  lineField.addEventListener('blur', () => queueEvent('focusLost'));
+  lineField.addEventListener('focus', () => queueEvent('focusGained'));
+  lineField.addEventListener('beforeinput', (event) => {
+    if (event.inputType === 'deleteContentBackward' && lineField.value === '') {
+      event.preventDefault();
+      pressKey('Backspace', 'Backspace');
+    }
+  });
 
   function toggleFullScreen() {
     if (document.fullscreenElement) document.exitFullscreen(); else canvas.requestFullscreen();
@@ -167,6 +306,14 @@ Module.varnoke = (() => {
       const kind = facts.events[queued.kind], event = queued.event;
       if (event === null) {
         HEAP32.set([kind, 0, 0, 0, 0, 0], fields >> 2);
+        return kind;
+      }
+      if (queued.kind.startsWith('pointer')) {
+        HEAP32.set([kind, event.x, event.y, event.button, 0, 0], fields >> 2);
+        return kind;
+      }
+      if (queued.kind === 'wheel' || queued.kind === 'text') {
+        HEAP32.set([kind, queued.kind === 'wheel' ? event.steps : event.text, 0, 0, 0, 0], fields >> 2);
         return kind;
       }
       const key = keyIds.get(event.code);
@@ -265,6 +412,6 @@ Module.varnoke = (() => {
 
   return {
     drawArea, showScreen, clearText, writeText, setKeyIds, setFacts, nextEvent, waitForEvent,
-    queueTone, waitForTones, stopSound, wakeProgram,
+    queueTone, waitForTones, stopSound, wakeProgram, pressKey, readingLine: setReadingLine,
   };
 })();
