@@ -15,7 +15,7 @@ PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/nul
 if [ -n "${2:-}" ]; then
   exec node "$here/$2" "$build/site"
 fi
-for script in web_test.js storage_test.js app_test.js deploy_test.js tools_test.js drawing_test.js healing_test.js; do
+for script in web_test.js storage_test.js app_test.js deploy_test.js tools_test.js drawing_test.js healing_test.js pointer_test.js; do
   echo "-- $script"
   node "$here/$script" "$build/site"
 done
