@@ -10,7 +10,7 @@
 
 const path = require('path');
 const { sleep, waitFor } = require('./browser');
-const { steps, check, press, openEditor, saveGrid, dropFiles, storedFile, storedRecords, runTests } = require('./page');
+const { focusPicture, steps, check, press, openEditor, saveGrid, dropFiles, storedFile, storedRecords, runTests } = require('./page');
 
 const siteDir = path.resolve(process.argv[2] || 'build-web/site');
 
@@ -65,7 +65,7 @@ async function partOfTheGridFiled(browser, url) {
     const page = await openEditor(context, url);
     await dropFiles(page, [{ name: 'dot.spr', bytes: [1, 1, dot] }]);
     await waitFor(page, 'DOT.SPR stored', () => document.getElementById('status').textContent === 'Stored DOT.SPR.');
-    await page.click('#screen');
+    await focusPicture(page);
     await plotAt(page, 5, 5);
     await press(page, ...c.keys);
     await page.keyboard.type(c.typed);
@@ -80,7 +80,7 @@ async function partOfTheGridFiled(browser, url) {
     await waitFor(page, 'the first frame', () => window.varnokeStats.firstFrameMs > 0);
     await waitFor(page, 'the offer', () => !document.getElementById('restore-offer').hidden, 5000);
     await page.click('#kept-drawings .restore');
-    await page.click('#screen');
+    await focusPicture(page);
     await sleep(300);
     const back = await gridAsSaved(page, 'back', 'BACK.SPR');
     check(back !== null && back.equals(gridFile(c.cells)), `the drawing restored after ${c.what} is not the grid left`);
@@ -102,7 +102,7 @@ async function aDrawingPerTab(browser, url) {
   await plotAt(a, 1, 1);
   await drawingKept(a, before);
   await b.bringToFront();
-  await b.click('#screen');
+  await focusPicture(b);
   before = await keptCount(b);
   await plotAt(b, 2, 2);
   await drawingKept(b, before);
@@ -117,7 +117,7 @@ async function aDrawingPerTab(browser, url) {
 
   steps.current = 'two tabs closed unsaved';
   await b.bringToFront();
-  await b.click('#screen');
+  await focusPicture(b);
   await sleep(1100);
   before = await keptCount(b);
   await plotAt(b, 3, 3);
@@ -133,7 +133,7 @@ async function aDrawingPerTab(browser, url) {
   await d.$$eval('#kept-drawings .discard', (buttons) => buttons[0].click());
   await d.click('#kept-drawings .restore');
   check(await offer(d) === null, 'the offer stays after both were taken: ' + await offer(d));
-  await d.click('#screen');
+  await focusPicture(d);
   await sleep(300);
   const restored = await gridAsSaved(d, 'taba', 'TABA.SPR');
   check(restored !== null && restored.equals(gridFile([{ x: 1, y: 1, value: startAttribute }])),

@@ -9,7 +9,7 @@
 const path = require('path');
 const { sleep, waitFor } = require('./browser');
 const {
-  steps, check, expectPicture, press, openEditor, saveGrid, fileNames, waitForListed, dropFiles, storedFile,
+  focusPicture, steps, check, expectPicture, press, openEditor, saveGrid, fileNames, waitForListed, dropFiles, storedFile,
   storedBecomes, wholeGrid, sameList, uploadBytes, runTests,
 } = require('./page');
 
@@ -38,7 +38,7 @@ async function storageCleared(browser, url) {
   await waitForListed(page, 'BEFORE.SPR', false);
 
   steps.current = 'a save after the data was cleared';
-  await page.click('#screen');
+  await focusPicture(page);
   await press(page, 'F6');
   await expectPicture(page, 'filled');
   await saveGrid(page, 'after', 'AFTER.SPR');
@@ -48,7 +48,7 @@ async function storageCleared(browser, url) {
   steps.current = 'an upload and F3 after the data was cleared';
   await dropFiles(page, [{ name: 'up.spr', bytes: uploadBytes }]);
   await statusBecomes(page, 'the upload stored', 'Stored UP.SPR.');
-  await page.click('#screen');
+  await focusPicture(page);
   await press(page, 'F5');
   await expectPicture(page, 'first');
   await press(page, 'F3');
@@ -205,7 +205,7 @@ async function oneTruthOfWhatIsStored(browser, url) {
     const page = await openEditor(context, url);
     await sleep(500);
     check(sameList(await fileNames(page), c.listed), 'the page lists ' + await fileNames(page));
-    await page.click('#screen');
+    await focusPicture(page);
     await press(page, 'F3');
     await page.keyboard.type('keep');
     await press(page, 'Enter');
