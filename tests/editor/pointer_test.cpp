@@ -21,9 +21,12 @@
 #include "sprite/edit_screen.h"
 #include "sprite/editor_state.h"
 #include "sprite/undo_history.h"
+#include "support/case_names.h"
 #include "support/program_run.h"
 
 namespace {
+
+using caseNames::PrintTo;
 
 constexpr int readoutInk = 8;
 constexpr PointerButton secondary = PointerButton::secondary;
@@ -78,8 +81,6 @@ struct PointerCase {
   int undoSteps;
   AltDirection direction = AltDirection::down;
 };
-
-void PrintTo(const PointerCase& c, std::ostream* os) { *os << c.name; }
 
 class PointerActions : public ProgramRun, public ::testing::WithParamInterface<PointerCase> {};
 

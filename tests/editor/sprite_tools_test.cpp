@@ -19,10 +19,13 @@
 #include "sprite/edit_screen.h"
 #include "sprite/editor_state.h"
 #include "sprite/undo_history.h"
+#include "support/case_names.h"
 #include "support/program_run.h"
 #include "support/screen_text.h"
 
 namespace {
+
+using caseNames::PrintTo;
 
 constexpr int readoutInk = 8;
 
@@ -163,8 +166,6 @@ struct ToolCase {
   Sprite after;
 };
 
-void PrintTo(const ToolCase& c, std::ostream* os) { *os << c.name; }
-
 class EachTool : public SpriteToolsTest, public ::testing::WithParamInterface<ToolCase> {
  protected:
   // Presses the tool's key as `typed` and checks the step: the picture, the cells
@@ -258,8 +259,6 @@ struct NoChangeCase {
   Cursor cursor;
   int attribute;
 };
-
-void PrintTo(const NoChangeCase& c, std::ostream* os) { *os << c.name; }
 
 class ToolThatChangesNothing : public SpriteToolsTest, public ::testing::WithParamInterface<NoChangeCase> {};
 

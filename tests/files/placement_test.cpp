@@ -12,10 +12,13 @@
 #include "sprite/edit_screen.h"
 #include "sprite/editor_state.h"
 #include "sprite/undo_history.h"
+#include "support/case_names.h"
 #include "support/counted_fault.h"
 #include "support/dialog_fixture.h"
 
 namespace {
+
+using caseNames::PrintTo;
 
 int spriteAt(int x, int y) { return (50 + 7 * x + 3 * y) % 256; }
 
@@ -49,12 +52,11 @@ class PlacementTest : public DialogTest {
 // The same cells at the same place give the same grid and screen, whether a file
 // was loaded through the dialog or the sprite placed directly.
 struct SameAsLoadCase {
-  const char* what;
+  const char* name;
   int w, h;
   Script placement;  // the dialog's keys after the name
   int left, top;
 };
-void PrintTo(const SameAsLoadCase& c, std::ostream* out) { *out << c.what; }
 
 class SameAsLoad : public PlacementTest, public ::testing::WithParamInterface<SameAsLoadCase> {};
 
@@ -156,11 +158,10 @@ TEST_F(PlacementTest, ChangedUntilASaveOrLoadCompletes) {
 // place onto an empty grid, it gives the grid as it stands. A cell drawn at (5, 5)
 // outside a saved or loaded rectangle stays unsaved.
 struct RebuildCase {
-  const char* what;
+  const char* name;
   Script steps;
   bool changed;  // afterwards
 };
-void PrintTo(const RebuildCase& c, std::ostream* out) { *out << c.what; }
 
 class KeptOnlyWhenAFileRebuildsIt : public PlacementTest, public ::testing::WithParamInterface<RebuildCase> {};
 

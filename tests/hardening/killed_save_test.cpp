@@ -12,9 +12,12 @@
 
 #include "hardening_run.h"
 #include "platform/errors/errors.h"
+#include "support/case_names.h"
 #include "support/unprivileged.h"
 
 namespace {
+
+using caseNames::PrintTo;
 
 const std::string earlierContent = "an earlier file of the same name, longer than an SPR file of 2 x 2 cells\r\n";
 
@@ -24,7 +27,6 @@ struct SavedFile {
   const char* typed;
   const char* fileName;
 };
-void PrintTo(const SavedFile& f, std::ostream* os) { *os << f.name; }
 
 const SavedFile savedFiles[] = {
     {"MergeFile", keys::f5, "sprite.bas", "SPRITE.BAS"},
