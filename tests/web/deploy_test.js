@@ -113,19 +113,26 @@ async function workerSettled(page) {
   }, 45000);
 }
 
+// The build whose files the page runs: its title, what its program says and the
+// bytes it is given for each file agree.
+async function visitShown(page, builds, what = 'the visit') {
+  const ran = buildOf(await servedDigests(page, Object.keys(builds.first)), builds);
+  const shows = await page.evaluate(() => [document.title, window.varnokeBuild || 'first']);
+  check(ran === 'first' || ran === 'next', `${what}: the page was given the files of ${ran} builds`);
+  check(sameList(shows, ran === 'next' ? ['Varnoke next', 'next'] : ['Varnoke', 'first']),
+        `${what}: the page's files are the ${ran} build's, but it shows ${shows.join(', ')}`);
+  return ran;
+}
+
 // A visit: the page reloaded until its first frame; which build it ran (its title,
 // what its program says, and the bytes the page is given for each file), and which
 // build each cache holds, every file of it.
 async function visit(page, builds, what) {
   await page.reload({ waitUntil: 'load' });
   await waitFor(page, 'the first frame', () => window.varnokeStats.firstFrameMs > 0, 15000);
-  const files = Object.keys(builds.first);
-  const ran = buildOf(await servedDigests(page, files), builds);
-  const shows = await page.evaluate(() => [document.title, window.varnokeBuild || 'first']);
-  check(ran === 'first' || ran === 'next', `${what}: the page was given the files of ${ran} builds`);
-  check(sameList(shows, ran === 'next' ? ['Varnoke next', 'next'] : ['Varnoke', 'first']),
-        `${what}: the page's files are the ${ran} build's, but it shows ${shows.join(', ')}`);
+  const ran = await visitShown(page, builds, what);
   await workerSettled(page);
+  const files = Object.keys(builds.first);
   for (const [name, cached] of Object.entries(await cachedDigests(page))) {
     check(sameList(Object.keys(cached).sort(), files), `${what}: the cache ${name} holds ${Object.keys(cached)}`);
     const held = buildOf(cached, builds);
@@ -178,6 +185,45 @@ async function deployFileByFile(browser) {
   }
 }
 
+// The next build wholly deployed, and found by the page's own visit while that page
+// still waits for its program's module (held back until the next build's worker has
+// taken over): the page loads again as the next build, whole, never the first
+// build's page and program with the next build's module.
+async function takeoverWhileLoading(browser) {
+  steps.current = 'a new build taking over while the page loads its program';
+  const copy = copyOfSite(), next = nextBuild();
+  const builds = { first: digestsOf(copy), next: digestsOf(next) };
+  const context = await browser.createBrowserContext();
+  try {
+    const server = await serve(copy, 0, 3600);
+    const page = await openEditor(context, server.url);
+    await workerSettled(page);
+    for (const name of filesUnder(next)) fs.cpSync(path.join(next, name), path.join(copy, name));
+    await page.evaluateOnNewDocument(() => {
+      if (sessionStorage.getItem('module held')) return;
+      sessionStorage.setItem('module held', 'yes');
+      const original = window.fetch;
+      window.fetch = function (input, init) {
+        if (!String(input.url || input).endsWith('varnoke.wasm')) return original.call(this, input, init);
+        window.fetch = original;
+        return new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', () => {
+          resolve(original.call(window, input, init));
+        }, { once: true }));
+      };
+    });
+    await page.reload({ waitUntil: 'load' });
+    // The page loads again once the next build's worker has taken over.
+    await page.waitForNavigation({ waitUntil: 'load', timeout: 60000 }).catch(() => {});
+    await waitFor(page, 'the first frame', () => window.varnokeStats.firstFrameMs > 0, 15000);
+    check(await visitShown(page, builds) === 'next', 'the page that a new build took over while it loaded is not that build');
+    await server.stop();
+  } finally {
+    await context.close();
+    fs.rmSync(copy, { recursive: true, force: true });
+    fs.rmSync(next, { recursive: true, force: true });
+  }
+}
+
 // After one visit, the server answers 503 with its error page: for every file, or
 // for the program's module alone. The page starts all the same, from its cache.
 async function serverInTrouble(browser) {
@@ -205,7 +251,7 @@ async function serverInTrouble(browser) {
 
 async function main() {
   const only = process.env.VARNOKE_WEB_TESTS ? process.env.VARNOKE_WEB_TESTS.split(',') : null;
-  const tests = { deployFileByFile, serverInTrouble };
+  const tests = { deployFileByFile, takeoverWhileLoading, serverInTrouble };
   const { browser, close } = await launch();
   try {
     for (const [name, test] of Object.entries(tests)) if (only === null || only.includes(name)) await test(browser);
