@@ -126,14 +126,16 @@ def scenario_pointer(session):
         screen.settle()
         p.expect_still(screen.picture(), what)
 
-    for full in (False, True):
-        row = 20 if full else 5
-        if full:
-            session.step = "Alt+Return: full screen"
+    for size, row in (("1x", 5), ("full screen", 20)):
+        wanted = (320, 200) if size == "1x" else (1280, 1024)
+        session.step = "the window at %s" % size
+        if size == "1x":
+            p.resize(*wanted)
+        else:
             p.key("alt+Return")
-            p.wait_for(lambda f: None if f.window_size == (1280, 1024) else "the window is %dx%d" % f.window_size,
-                       "the window at full screen")
-        session.step = "a click at %s" % ("full screen" if full else "the window's first size")
+        p.wait_for(lambda f: None if f.window_size == wanted else "the window is %dx%d" % f.window_size,
+                   "the window at %s" % size)
+        session.step = "a click at %s" % size
         p.click(*cell_pixel(4, row))
         draws("the clicked cell plotted, the cursor on it", [(4, row)], (4, row))
 
