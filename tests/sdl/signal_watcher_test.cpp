@@ -23,6 +23,24 @@ void noWake() {}
 void noCleanup() {}
 ErrorAnswer giveUp(int) { return ErrorAnswer::resume; }
 
+// In the child: a save of FROG.BAS begun in `folder`, its temporary beside the file.
+void startHalfASave(const ScratchFolder& folder) {
+  setFileRoot(folder.path().string());
+  setErrorHandler(giveUp);
+  openFile("frog.bas", 1, FileMode::output);
+  writeText(1, "half a save", true);
+}
+
+// The child ended by SIGTERM's 128 + 15, the earlier FROG.BAS as it was and nothing else.
+void expectEndedWithTheEarlierFile(pid_t child, const ScratchFolder& folder) {
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"FROG.BAS"});
+  EXPECT_EQ(folder.read("FROG.BAS"), std::optional<std::string>("the earlier file\r\n"));
+}
+
 TEST(SignalWatcher, DropsAnUnfinishedSaveWhenTheMainThreadIsStuck) {
   const ScratchFolder folder("watcher");
   folder.write("FROG.BAS", "the earlier file\r\n");
@@ -34,10 +52,7 @@ TEST(SignalWatcher, DropsAnUnfinishedSaveWhenTheMainThreadIsStuck) {
   if (child == 0) {
     ::close(ready[0]);
     watchStopSignals(&noWake, &noCleanup);
-    setFileRoot(folder.path().string());
-    setErrorHandler(giveUp);
-    openFile("frog.bas", 1, FileMode::output);
-    writeText(1, "half a save", true);
+    startHalfASave(folder);
     const bool saving = fileIsOpen(1) && folder.names().size() == 2;
     [[maybe_unused]] const ssize_t put = ::write(ready[1], saving ? "1" : "0", 1);
     for (;;) ::pause();  // the stop signals are blocked here: this never returns
@@ -48,12 +63,7 @@ TEST(SignalWatcher, DropsAnUnfinishedSaveWhenTheMainThreadIsStuck) {
   ::close(ready[0]);
   EXPECT_EQ(saving, '1') << "the save did not start with its temporary";
   ::kill(child, SIGTERM);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
-  EXPECT_EQ(folder.names(), std::vector<std::string>{"FROG.BAS"});
-  EXPECT_EQ(folder.read("FROG.BAS"), std::optional<std::string>("the earlier file\r\n"));
+  expectEndedWithTheEarlierFile(child, folder);
 }
 
 // A stop signal that comes after the signals are held and before the watcher starts
@@ -68,22 +78,14 @@ TEST(SignalWatcher, ASignalBeforeTheWatcherStartsWaitsForIt) {
   if (child == 0) {
     holdStopSignals();
     ::kill(::getpid(), SIGTERM);  // held: it waits
-    setFileRoot(folder.path().string());
-    setErrorHandler(giveUp);
-    openFile("frog.bas", 1, FileMode::output);
-    writeText(1, "half a save", true);
+    startHalfASave(folder);
     if (pendingStopSignal() != 0 || folder.names().size() != 2) ::_exit(1);
     watchStopSignals(&noWake, &noCleanup);
     pollfd woken{stopSignalWakeFd(), POLLIN, 0};
     while (pendingStopSignal() == 0) ::poll(&woken, 1, -1);
     endForStopSignal(pendingStopSignal());
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
-  EXPECT_EQ(folder.names(), std::vector<std::string>{"FROG.BAS"});
-  EXPECT_EQ(folder.read("FROG.BAS"), std::optional<std::string>("the earlier file\r\n"));
+  expectEndedWithTheEarlierFile(child, folder);
 }
 
 }  // namespace
