@@ -35,6 +35,37 @@ bool isDisplaylessDriver(const char* name) {
   return name == nullptr || std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0;
 }
 
+// `count` picture pixels from `source` on as `scale` surface pixels each, from `out`
+// on; returns the end. The window's usual scales have loops of their own, of fixed
+// length inside, which the compiler turns into plain runs of stores (a band of the
+// whole grid is a third of a million pixels at three times).
+template <int scale>
+std::uint32_t* scaleRowBy(const std::uint8_t* source, int count, const std::uint32_t* colours, std::uint32_t* out) {
+  for (int x = 0; x < count; ++x, out += scale) {
+    const std::uint32_t value = colours[source[x]];
+    for (int k = 0; k < scale; ++k) out[k] = value;
+  }
+  return out;
+}
+
+std::uint32_t* scaleRow(int scale, const std::uint8_t* source, int count, const std::uint32_t* colours,
+                        std::uint32_t* out) {
+  switch (scale) {
+    case 1: return scaleRowBy<1>(source, count, colours, out);
+    case 2: return scaleRowBy<2>(source, count, colours, out);
+    case 3: return scaleRowBy<3>(source, count, colours, out);
+    case 4: return scaleRowBy<4>(source, count, colours, out);
+    case 5: return scaleRowBy<5>(source, count, colours, out);
+    case 6: return scaleRowBy<6>(source, count, colours, out);
+    default: break;
+  }
+  for (int x = 0; x < count; ++x) {
+    const std::uint32_t value = colours[source[x]];
+    for (int k = 0; k < scale; ++k) *out++ = value;
+  }
+  return out;
+}
+
 }  // namespace
 
 // --- Life cycle -------------------------------------------------------------------
@@ -259,7 +290,10 @@ void SdlHost::show(std::span<const RowBand> areas, bool wholeWindow) {
       const std::uint8_t* source = shownFrame() + y * screenWidth;
       if (bytesPerPixel == 4) {
         auto* out = reinterpret_cast<std::uint32_t*>(row) + firstX;
-        for (int x = area.left, dx = firstX; x < area.right; ++x) {
+        const int uncut = std::min(area.right - area.left, (endX - firstX) / scale);
+        out = scaleRow(scale, source + area.left, uncut, colours_.data(), out);
+        // A pixel that the surface's edge cuts.
+        for (int x = area.left + uncut, dx = firstX + uncut * scale; x < area.right && dx < endX; ++x) {
           const std::uint32_t value = colours_[source[x]];
           for (int k = 0; k < scale && dx < endX; ++k, ++dx) *out++ = value;
         }
