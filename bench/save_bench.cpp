@@ -2,8 +2,9 @@
 // the name "varnoke" typed and Return, so VARNOKE.SPR replaced) on the headless host
 // against the floor of writing the same 1,026 bytes as a program that keeps a file
 // whole must: a new file beside it, one write, its sync, the rename over the file
-// and the folder's sync. Interleaved, medians of many runs, in a scratch folder of
-// the working directory (the disk the user's files are on), printed as a ratio.
+// and the folder's sync; then the same in a folder holding 8,000 other files.
+// Interleaved, medians of many runs, in a scratch folder of the working directory
+// (the disk the user's files are on), printed as ratios.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,15 +63,25 @@ int main(int argc, char** argv) {
   }
 
   std::string bytes(2 + gridSize * gridSize, '\0');
-  std::vector<double> saves, floors;
-  for (int i = 0; i < runs; ++i) {
-    std::vector<ScriptStep> steps = script::typed("varnoke");
-    steps.push_back(script::key(keys::enter));
-    headless.setScript(steps);
-    saves.push_back(1e-3 * timeNs([] { saveSprFile(Selection{}); }));
-    floors.push_back(1e-3 * timeNs([&] { floorSave(bytes); }));
+  const auto timeSaves = [&](std::vector<double>& saves, std::vector<double>& floors) {
+    for (int i = 0; i < runs; ++i) {
+      std::vector<ScriptStep> steps = script::typed("varnoke");
+      steps.push_back(script::key(keys::enter));
+      headless.setScript(steps);
+      saves.push_back(1e-3 * timeNs([] { saveSprFile(Selection{}); }));
+      floors.push_back(1e-3 * timeNs([&] { floorSave(bytes); }));
+    }
+  };
+  std::vector<double> saves, floors, crowdedSaves, crowdedFloors;
+  timeSaves(saves, floors);
+  // The same among 8,000 other files: the name is found without reading the folder.
+  for (int i = 0; i < 8000; ++i) {
+    const int fd = ::open(("OTHER" + std::to_string(i) + ".TXT").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    ::close(fd);
   }
+  timeSaves(crowdedSaves, crowdedFloors);
   const double s = median(saves), f = median(floors);
+  const double cs = median(crowdedSaves), cf = median(crowdedFloors);
   const bool whole = std::filesystem::file_size("VARNOKE.SPR") == bytes.size();
   std::filesystem::current_path(scratch.parent_path());
   std::filesystem::remove_all(scratch);
@@ -81,5 +92,6 @@ int main(int argc, char** argv) {
   std::printf("editor save: F6 to VARNOKE.SPR %.0f us, floor (write, fsync, rename, folder fsync) %.0f us "
               "(medians of %d)\n", s, f, runs);
   std::printf("F6 save / floor: %.2f (target <= 1.5)\n", s / f);
+  std::printf("among 8,000 other files: F6 %.0f us, floor %.0f us; F6 save / floor %.2f\n", cs, cf, cs / cf);
   return 0;
 }

@@ -2,6 +2,7 @@
 // host entries without regard to case, and the wildcards of deleting.
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -121,9 +122,12 @@ struct VisibleEntry {
   std::string name;  // the program's name for it (programName)
 };
 
-// The visible entries of a host directory, in the order of their names on disk.
-int listDirectory(const std::string& directory, std::vector<VisibleEntry>& entries) {
-  if (const int code = refreshFromStore(directory)) return code;
+// The visible entries of a host directory, in the order of their names on disk;
+// the host's store is asked to refresh it first unless it just did.
+int listDirectory(const std::string& directory, std::vector<VisibleEntry>& entries, bool refreshed = false) {
+  if (!refreshed) {
+    if (const int code = refreshFromStore(directory)) return code;
+  }
   DIR* handle = ::opendir(directory.c_str());
   if (handle == nullptr) {
     switch (errno) {
@@ -152,8 +156,18 @@ int listDirectory(const std::string& directory, std::vector<VisibleEntry>& entri
 int findEntry(const std::string& directory, const std::string& part, std::string& entry,
               bool& exists) {
   const std::string onDisk = utf8FromCp437(part);
+  if (const int code = refreshFromStore(directory)) return code;
+  // The name spelt exactly as the program writes it wins over every other spelling:
+  // when it is there in a directory that can be listed, the listing would find it,
+  // and no directory is read, however many files it holds.
+  struct stat info {};
+  if (::lstat(joinPath(directory, onDisk).c_str(), &info) == 0 && ::access(directory.c_str(), R_OK) == 0) {
+    entry = onDisk;
+    exists = true;
+    return 0;
+  }
   std::vector<VisibleEntry> entries;
-  if (const int code = listDirectory(directory, entries)) return code;
+  if (const int code = listDirectory(directory, entries, true)) return code;
   exists = false;
   for (const VisibleEntry& candidate : entries) {
     if (candidate.name != part) continue;
