@@ -304,10 +304,12 @@ int resolveHostPath(std::string_view name, ResolvedName& resolved) {
     if (path.front() != '/') resolved.directory = joinPath(fileRoot(), resolved.directory);
   }
   if (resolved.entry.empty()) return errorCodes::badFileName;
-  if (!isDirectory(resolved.directory)) return errorCodes::pathNotFound;
   struct stat info {};
   resolved.exists = ::lstat(resolved.path().c_str(), &info) == 0;
+  // An entry that is there is in a directory that is there.
+  if (!resolved.exists && !isDirectory(resolved.directory)) return errorCodes::pathNotFound;
   resolved.listed = resolved.exists;
+  resolved.mode = resolved.exists ? info.st_mode : 0;
   return 0;
 }
 

@@ -43,6 +43,9 @@ struct ResolvedName {
   // directory that cannot be listed, the name is there as the program spells it.
   bool exists = false;
   bool listed = false;    // the directory's listing shows it
+  // The entry's type and permission bits as the resolving found them without
+  // following a link (st_mode); 0 when it did not look at the entry itself.
+  unsigned mode = 0;
   std::string path() const { return directory + "/" + entry; }
 };
 

@@ -189,7 +189,11 @@ int openForOutput(const ResolvedName& name, int& fd, SaveTarget& target) {
   struct stat info {};
   const bool targetThere = name.exists;
   if (targetThere) {
-    if (::lstat(target.path.c_str(), &info) != 0) return hostErrorCode(errno);
+    if (name.mode != 0) {
+      info.st_mode = name.mode;  // the resolving looked already
+    } else if (::lstat(target.path.c_str(), &info) != 0) {
+      return hostErrorCode(errno);
+    }
     if (S_ISLNK(info.st_mode)) {
       char* resolved = ::realpath(target.path.c_str(), nullptr);
       if (resolved == nullptr) return errorCodes::pathFileAccessError;  // a link to nothing, or a loop of links
