@@ -17,7 +17,8 @@ const path = require('path');
 const { serve, launch, sleep, waitFor } = require('./browser');
 
 const siteDir = path.resolve(process.argv[2] || 'build-web/site');
-const benchDir = path.resolve(__dirname, '..', '..', 'bench');
+// The floor page, served from the checkout so that it loads the page's canvas_fit.js.
+const checkoutDir = path.resolve(__dirname, '..', '..');
 const runs = Number(process.env.VARNOKE_BENCH_RUNS || 5);
 const keysPerRun = 40;
 
@@ -59,7 +60,7 @@ async function main() {
   const started = new Date();
   const loadBefore = loadAverage();
   const server = await serve(siteDir);
-  const floorServer = await serve(benchDir);
+  const floorServer = await serve(checkoutDir);
   const { browser, close } = await launch();
   const ours = [], floor = [];
   try {
@@ -67,7 +68,7 @@ async function main() {
     // ratio compares loads under the same conditions.
     for (let run = 0; run < runs; run++) {
       ours.push(await measure(browser, server.url));
-      floor.push(await measure(browser, floorServer.url + 'floor_page.html'));
+      floor.push(await measure(browser, floorServer.url + 'bench/floor_page.html'));
     }
   } finally {
     await close();

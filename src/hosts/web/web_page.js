@@ -23,19 +23,8 @@ Module.varnoke = (() => {
 
   // --- Picture ----------------------------------------------------------------------
 
-  // The largest scale that fits the room the page gives the picture (its width, and
-  // the window's height) in whole steps of the screen's own pixels, so that each
-  // picture pixel is a square of whole device pixels; in a room narrower than the
-  // picture, the picture shrinks to the room's width.
-  function fitCanvas() {
-    const ratio = window.devicePixelRatio || 1;
-    const width = canvas.parentElement.clientWidth;
-    const height = Math.max(screenHeight, window.innerHeight - 16);
-    const steps = Math.floor(Math.min(width / screenWidth, height / screenHeight) * ratio);
-    const scale = steps >= 1 ? steps / ratio : width / screenWidth;
-    canvas.style.width = screenWidth * scale + 'px';
-    canvas.style.height = screenHeight * scale + 'px';
-  }
+  // The largest scale that fits the page (canvas_fit.js).
+  function fitCanvas() { varnokeFitCanvas(canvas, screenWidth, screenHeight); }
   window.addEventListener('resize', fitCanvas);
   new ResizeObserver(fitCanvas).observe(canvas.parentElement);
   fitCanvas();
