@@ -92,19 +92,22 @@ def sheet_command(converter, png, out, tiles, tile=TILE):
             + [png, out])
 
 
-def syscalls_of_one_save(converter, work):
-    """System calls from the output's directory first looked at to the end, and those of
-    the sweep among them (the folder opened and read for dead saves' temporaries)."""
+def syscalls_of_one_save(converter, work, replacing=False):
+    """System calls from the file services' first look at the output to the end, and those
+    of the sweep among them (the folder opened and read for dead saves' temporaries)."""
     png = os.path.join(work, "one.png")
     with open(png, "wb") as f:
         f.write(indexed_png(32, 32))
     out = os.path.join(work, "one")
-    fresh(out)
+    if not replacing:
+        fresh(out)
     trace = os.path.join(work, "trace.txt")
     subprocess.run(["strace", "-f", "-o", trace, converter, "spr", png, os.path.join(out, "ONE.SPR")],
                    check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     lines = [line.split(" ", 1)[1] for line in open(trace) if " " in line and "+++" not in line]
-    first = next(i for i, line in enumerate(lines) if '"%s"' % out in line)
+    # From the file services' first look at the output (their resolving of its name).
+    target = '"%s"' % os.path.join(out, "ONE.SPR")
+    first = next(i for i, line in enumerate(lines) if target in line and "AT_SYMLINK_NOFOLLOW" in line)
     calls = [line for line in lines[first:] if not line.startswith("exit_group")]
     # The sweep: the folder opened, read, and closed when the program ends (it is kept
     # open for the syncs of the saves in it meanwhile).
@@ -185,10 +188,12 @@ def main():
               + "; largest / smallest %.2f" % (max(marginal.values()) / min(marginal.values())))
         print("  into 8,000 files / into an empty folder:   %.2f (target <= 1.3)" % (crowded_per_tile / per_tile[1024]))
 
-        calls, sweep, names = syscalls_of_one_save(converter, work)
-        print("one SPR save: %d system calls from the output's folder on, %d of them the folder's sweep: "
-              "%d beyond it (target <= 12; getpid among them is asked once per run)" % (calls, sweep, calls - sweep))
-        print("  " + " ".join(names))
+        for replacing in (False, True):
+            calls, sweep, names = syscalls_of_one_save(converter, work, replacing)
+            print("one SPR save %s: %d system calls from the output's resolving on, %d of them the folder's "
+                  "sweep: %d beyond it (target <= 12; getpid among them is asked once per run)"
+                  % ("replacing a file" if replacing else "of a new file", calls, sweep, calls - sweep))
+            print("  " + " ".join(names))
 
         if save_bench:
             done = subprocess.run([save_bench], cwd=work, capture_output=True, text=True)
