@@ -315,6 +315,50 @@ TEST_F(SpriteToolsTest, EveryOtherLetterDoesNothing) {
   EXPECT_EQ(undoableSteps(), 0);
 }
 
+// The dialogs, the name prompt and the quit question take the tools' letters as they
+// always did: the save's selection and its format stage and the load's placement
+// ignore them (w, a, s, d move no edge and no rectangle), the prompt types them into
+// the name, and the quit question takes one as its "no" answer, used up. The sprite
+// is the same L throughout.
+TEST_F(SpriteToolsTest, TheDialogsTakeTheLettersAsBefore) {
+  const std::string tools = "fchvrlwasdFCHVRLWASD";
+  start(cornerL, {0, 0}, 2);
+  goOn(Script()
+           .key(keys::f2)
+           .type(tools)
+           .key(keys::enter)
+           .type(tools)
+           .key(keys::f6)
+           .line("chvrlwad")
+           .key(keys::f2)
+           .narrowTo(0, 0, 2, 3)
+           .type(tools)
+           .key(keys::enter)
+           .key(keys::f6)
+           .line("fs")
+           .key(keys::f3)
+           .line("fs")
+           .type(tools)
+           .key(keys::enter)
+           .key(keys::escape)
+           .key(keys::letterF));
+  expectEditScreen(cornerL, {0, 0}, 2, "after the dialogs");
+  EXPECT_EQ(undoableSteps(), 0);
+
+  // The names as typed, in the capitals the file service gives them. An SPR file: the width, the height, then the cells column by column.
+  std::string whole = {32, 32};
+  for (int x = 0; x < gridSize; ++x) {
+    for (int y = 0; y < gridSize; ++y) whole.push_back(static_cast<char>(cornerL(x, y)));
+  }
+  EXPECT_EQ(readFile("CHVRLWAD.SPR"), whole);
+  std::string corner = {2, 3};
+  for (int x = 0; x < 2; ++x) {
+    for (int y = 0; y < 3; ++y) corner.push_back(static_cast<char>(cornerL(x, y)));
+  }
+  EXPECT_EQ(readFile("FS.SPR"), corner);
+  EXPECT_EQ(fileNames(), (std::vector<std::string>{"CHVRLWAD.SPR", "FS.SPR"}));
+}
+
 // Tools one after another are a step each, undone newest first; a tool after an undo
 // drops what could have been redone.
 TEST_F(SpriteToolsTest, ToolsInARowAreAStepEach) {
