@@ -74,10 +74,13 @@ std::string printableText(std::string_view text) {
 }
 
 std::string shellWord(std::string_view name) {
-  bool safe = !name.empty();
-  for (char c : name) safe = safe && isShellSafe(c);
-  if (safe) return std::string(name);
+  // A name that starts with "-" would be taken for an option; "-" alone is
+  // standard input.
+  const std::string path = name.size() > 1 && name.front() == '-' ? "./" + std::string(name) : std::string(name);
+  bool safe = !path.empty();
+  for (char c : path) safe = safe && isShellSafe(c);
+  if (safe) return path;
   std::string word = "'";
-  for (char c : name) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  for (char c : path) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return word + "'";
 }

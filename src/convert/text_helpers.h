@@ -19,6 +19,7 @@ std::string countText(long count, std::string_view thing);
 // UTF-8 characters pass unchanged.
 std::string printableText(std::string_view text);
 
-// The name as a shell takes it back: in single quotes unless it holds only
-// letters, digits and "_./-+,:@%=" (a "'" in it as '\'').
+// The name as a shell takes it back on the converter's command line: in single
+// quotes unless it holds only letters, digits and "_./-+,:@%=" (a "'" in it as
+// '\''), and after "./" when it starts with "-" (but for "-", standard input).
 std::string shellWord(std::string_view name);

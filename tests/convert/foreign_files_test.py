@@ -8,6 +8,7 @@ Usage: foreign_files_test.py PATH/TO/varnoke-convert VERSION
 """
 import os
 import random
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -185,6 +186,22 @@ class ForeignFiles(unittest.TestCase):
         self.assertIn(b"1 63\r\n", open(self.at("PALETTE"), "rb").read())
         self.assertEqual(run("spr", self.at("ship.png"), self.at("SHIP.SPR"), "--palette", self.at("PALETTE")).stderr,
                          "")
+        # The command the warning names, run by a shell in the folder as it stands,
+        # writes that PALETTE file for a name as given there, whatever it holds.
+        for name in ("plain.png", "my ship's.png", "-ship.png", "--ship.png"):
+            with self.subTest(name=name):
+                shutil.copyfile(self.at("ship.png"), self.at(name))
+                if os.path.exists(self.at("PALETTE")):
+                    os.remove(self.at("PALETTE"))
+                done = subprocess.run([CONVERTER, "merge", "--", name, "SHIP.BAS"], cwd=self.dir.name,
+                                      capture_output=True, text=True)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                command = done.stderr.split("(", 1)[1].split(" writes the PNG's palette")[0]
+                self.assertTrue(command.endswith(" PALETTE"), command)
+                told = subprocess.run(["sh", "-c", command.replace("varnoke-convert", CONVERTER, 1)],
+                                      cwd=self.dir.name, capture_output=True, text=True)
+                self.assertEqual(told.returncode, 0, f"{command}: {told.stderr}")
+                self.assertIn(b"1 63\r\n", open(self.at("PALETTE"), "rb").read())
 
     def test_command_line(self):
         for command in ("png", "spr", "merge", "palette", "basic", "info"):
