@@ -71,6 +71,29 @@ async function storageCleared(browser, url) {
   await context.close();
 }
 
+// A drawing kept, then the site's data cleared and the tab closed with no change
+// after: the tab keeps its drawing anew in the storage opened again, and the next
+// visit offers it.
+async function keptDrawingOutlivesClear(browser, url) {
+  steps.current = 'a kept drawing, the site\'s data cleared, the tab closed';
+  const context = await browser.createBrowserContext();
+  const page = await openEditor(context, url);
+  const before = await page.evaluate(() => window.varnokeStats.drawingsKept);
+  await press(page, 'F6');
+  await waitFor(page, 'the drawing kept', (n) => window.varnokeStats.drawingsKept > n, 5000, before);
+  const cleared = await page.evaluate(() => window.varnokeStats.drawingsKept);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Storage.clearDataForOrigin', { origin: new URL(url).origin, storageTypes: 'all' });
+  await waitFor(page, 'the drawing kept anew', (n) => window.varnokeStats.drawingsKept > n, 5000, cleared);
+  await page.close();
+  const next = await openEditor(context, url);
+  await waitFor(next, 'the offer of the drawing', () => !document.getElementById('restore-offer').hidden, 5000);
+  await next.click('#kept-drawings .restore');
+  await expectPicture(next, 'filled');
+  check(next.errors.length === 0, 'the page reported errors: ' + next.errors.join('; '));
+  await context.close();
+}
+
 // While tab A asks "Delete SAME.SPR?", tab B stores a new SAME.SPR: A's yes deletes
 // nothing, and A's status line says why. Two tabs drop the same new name at once:
 // one stores it, the other asks before it replaces it (declined here), so that
@@ -216,4 +239,4 @@ async function oneTruthOfWhatIsStored(browser, url) {
   }
 }
 
-runTests('healing tests', siteDir, { storageCleared, raceBetweenTabs, largeDrop, oneTruthOfWhatIsStored });
+runTests('healing tests', siteDir, { storageCleared, keptDrawingOutlivesClear, raceBetweenTabs, largeDrop, oneTruthOfWhatIsStored });
