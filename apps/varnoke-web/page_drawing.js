@@ -35,6 +35,8 @@ Module.varnokeDrawing = (() => {
   const keptAtMost = 10;
   const keepEveryMs = 1000;
   let grid = null;
+  // The drawing as the program last handed it over, {cells, unsaved}.
+  let current = null;
   let unsavedChanges = false, ended = false;
   let waiting = null, keepTimer = null, lastKeptMs = -Infinity;
   let keeping = Promise.resolve();
@@ -46,7 +48,10 @@ Module.varnokeDrawing = (() => {
 
   function drawingChanged(cells, unsaved) {
     unsavedChanges = varnokeStats.unsaved = unsaved;
-    waiting = { cells, unsaved };
+    current = waiting = { cells, unsaved };
+    keepSoon();
+  }
+  function keepSoon() {
     if (keepTimer !== null) return;
     const wait = lastKeptMs + keepEveryMs - performance.now();
     if (wait <= 0) keepDrawing(); else keepTimer = setTimeout(() => { keepTimer = null; keepDrawing(); }, wait);
@@ -71,6 +76,13 @@ Module.varnokeDrawing = (() => {
       await dropOldest();
     });
   }
+  // The storage emptied under the page (the site's data cleared, or evicted) took
+  // this tab's drawing with it: an unsaved one is kept anew.
+  store.onStorageLost(() => {
+    if (current === null || !current.unsaved || ended) return;
+    waiting = waiting || current;
+    keepSoon();
+  });
   // A tab put away or closed keeps what is waiting at once, as far as it gets.
   window.addEventListener('pagehide', () => { if (keepTimer !== null) { clearTimeout(keepTimer); keepTimer = null; keepDrawing(); } });
 

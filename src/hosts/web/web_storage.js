@@ -41,7 +41,7 @@ Module.varnokeStorage = (() => {
         db.onversionchange = () => { db.close(); letGo(); };
         // The browser closed the connection: the next step opens it anew, and every
         // list is made again, as what was stored may be gone.
-        db.onclose = () => { letGo(); tellChanged(); };
+        db.onclose = () => { letGo(); tellLost(); };
       }, () => { if (opening === attempt) opening = null; });
     }
     return opening;
@@ -96,7 +96,7 @@ Module.varnokeStorage = (() => {
       try { db = await database(); } catch (error) { return { done: false, error }; }
       const outcome = await runOnce(db, stores, mode, start, durability);
       // Opened anew, the store may hold less than before: every list is made again.
-      if (attempt === 1 && outcome.done) tellChanged();
+      if (attempt === 1 && outcome.done) tellLost();
       if (outcome.done || isQuota(outcome.error) || attempt === 1) return outcome;
       await dropConnection(db);
     }
@@ -267,6 +267,15 @@ Module.varnokeStorage = (() => {
   const changeListeners = [];
   function onFilesChanged(listener) { changeListeners.push(listener); }
   function tellChanged() { for (const listener of changeListeners) listener(); }
+  // The storage found emptied under the page (its connection closed by the browser,
+  // or a step that failed on it): what any tab stored may be gone, the page's own
+  // records too, so that `onStorageLost` listeners keep theirs anew.
+  const lostListeners = [];
+  function onStorageLost(listener) { lostListeners.push(listener); }
+  function tellLost() {
+    tellChanged();
+    for (const listener of lostListeners) listener();
+  }
   const channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel('varnoke-files') : null;
   if (channel !== null) channel.onmessage = tellChanged;
   let held = 0, heldChange = false;
@@ -337,7 +346,7 @@ Module.varnokeStorage = (() => {
 
   return {
     refreshFolder, keepFile, removeFile, putStored, deleteStored, storedVersion, storedFiles, onFilesChanged,
-    withNoticesHeld, readRecords, keepRecord, dropRecord, setFacts, programReady, opened, changed,
+    onStorageLost, withNoticesHeld, readRecords, keepRecord, dropRecord, setFacts, programReady, opened, changed,
     errorCodes: () => errors,
   };
 })();
