@@ -1,6 +1,6 @@
 // The pointer and the on-screen keys on the page: at 390 x 844 with touch (a phone)
 // and at a desktop size with a mouse, taps, clicks and drags drawing on the canvas
-// and a right click erasing; the layout (the side column below the picture on the
+// and a right click erasing, the wheel sliding the colour bar; the layout (the side column below the picture on the
 // phone, beside it on the desktop, no horizontal overflow, the picture scaled in
 // whole device pixels with sharp pixels); a sprite drawn with taps saved through the
 // on-screen Save, Return and F6 keys and a name typed into the line field the page
@@ -170,6 +170,15 @@ async function desktop(browser, url) {
   at = await pagePoint(page, cellMiddle(9), cellMiddle(7));
   await page.mouse.click(at.x, at.y, { button: 'right' });
   await expectCells(page, cells.filter(([x, y]) => !(x === 9 && y === 7)), colours);
+
+  steps.current = 'the wheel turned away slides the colour bar as Ctrl+Right';
+  const next = await pixel(page, 215, 196);  // swatch 21: the draw attribute + 1
+  await page.mouse.move(at.x, at.y);
+  await page.mouse.wheel({ deltaY: -100 });
+  await waitFor(page, 'the bar slid', (want) => {
+    const d = document.getElementById('screen').getContext('2d').getImageData(205, 196, 1, 1).data;
+    return [d[0], d[1], d[2]].join(',') === want;
+  }, 5000, next);
 
   steps.current = 'the on-screen Undo takes the erase back';
   await onScreenKey(page, 'KeyZ', false);
