@@ -13,7 +13,7 @@ const crypto = require('crypto');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { serve, launch, sleep, waitFor } = require('./browser');
+const { serve, launch, waitFor } = require('./browser');
 const { steps, check, expectPicture, openEditor, sameList } = require('./page');
 
 const siteDir = path.resolve(process.argv[2] || 'build-web/site');
@@ -100,17 +100,21 @@ async function cachedDigests(page) {
 }
 
 // The worker's install or update settled: none under way, none waiting, the worker
-// in charge active. A new worker takes over at once, or, should the browser still
-// count requests of the earlier worker as under way, once that worker is idle (in
-// Chromium up to half a minute).
+// in charge active. An update check of the test's own, queued after the page's,
+// answers once the page's check has found the new worker (which is then installing)
+// or found none. A new worker takes over at once, or, should the earlier worker
+// have handled a request after the browser stopped it for the new one (the test's
+// own fetches of the page's files), once that worker is idle again (in Chromium
+// half a minute).
 async function workerSettled(page) {
-  await sleep(300);
+  await page.evaluate(() => navigator.serviceWorker.getRegistration()
+    .then((registration) => registration && registration.update()).catch(() => {}));
   await waitFor(page, 'the service worker settled', async () => {
     const registration = await navigator.serviceWorker.getRegistration();
     return registration !== undefined && registration.installing === null && registration.waiting === null &&
            registration.active !== null && registration.active.state === 'activated' &&
            navigator.serviceWorker.controller !== null;
-  }, 45000);
+  }, 90000);
 }
 
 // The build whose files the page runs: its title, what its program says and the
