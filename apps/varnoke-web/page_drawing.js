@@ -52,6 +52,7 @@ Module.varnokeDrawing = (() => {
     keepSoon();
   }
   function keepSoon() {
+    varnokeStats.keepPending = true;
     if (keepTimer !== null) return;
     const wait = lastKeptMs + keepEveryMs - performance.now();
     if (wait <= 0) keepDrawing(); else keepTimer = setTimeout(() => { keepTimer = null; keepDrawing(); }, wait);
@@ -74,7 +75,7 @@ Module.varnokeDrawing = (() => {
       if (drawing.unsaved) varnokeStats.drawingsKept++;
       if (restored !== null) await store.dropRecord(restored);
       await dropOldest();
-    });
+    }).finally(() => { varnokeStats.keepPending = waiting !== null || keepTimer !== null; });
   }
   // The storage emptied under the page (the site's data cleared, or evicted) took
   // this tab's drawing with it: an unsaved one is kept anew.
@@ -170,6 +171,7 @@ Module.varnokeDrawing = (() => {
     const gone = (await keptDrawings()).filter((record) => record.key !== ownKey && !held.has(record.key));
     for (const record of gone) offerList.append(offerItem(record));
     restoreOffer.hidden = offerList.childElementCount === 0 || ended;
+    varnokeStats.offerMade = true;
   }
 
   // The program's grid, as it tells it when it starts: then the offer is made.

@@ -213,11 +213,11 @@ async function restoreDrawing(browser, url) {
     // brings it again.
     await undoThenRedo(page, 'first', 'restored');
     await saveGrid(page, 'restored', 'RESTORED.SPR');
-    await sleep(1500);
+    await waitFor(page, 'the drawing dropped', () => !window.varnokeStats.keepPending);
     await page.close();
   }
   const last = await openEditor(context, url);
-  await sleep(300);
+  await waitFor(last, 'the offer made', () => window.varnokeStats.offerMade);
   check(await offer(last) === null, 'a drawing kept after its save is offered');
   await context.close();
 }

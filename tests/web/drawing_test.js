@@ -37,6 +37,13 @@ async function drawingKept(page, before) {
 }
 function keptCount(page) { return page.evaluate(() => window.varnokeStats.drawingsKept); }
 
+// Every change of the drawing kept (or its drawing dropped once saved whole).
+function keptAsItStands(page) {
+  return waitFor(page, 'the drawing kept as it stands', () => !window.varnokeStats.keepPending, 5000);
+}
+// The offer of the drawings of tabs that are gone made (or found to have none).
+function offerMade(page) { return waitFor(page, 'the offer made', () => window.varnokeStats.offerMade, 5000); }
+
 // A plot at (x, y) from the cursor at (0, 0), back to (0, 0) after it.
 async function plotAt(page, x, y) {
   await press(page, ...new Array(x).fill('ArrowRight'), ...new Array(y).fill('ArrowDown'), 'Space',
@@ -70,9 +77,8 @@ async function partOfTheGridFiled(browser, url) {
     await press(page, ...c.keys);
     await page.keyboard.type(c.typed);
     await press(page, 'Enter', ...(c.then || []));
-    await sleep(300);
     await waitFor(page, 'the grid unsaved', () => window.varnokeStats.unsaved, 5000);
-    await sleep(1200);  // kept at most once a second
+    await keptAsItStands(page);
     let asked = 0;
     page.on('dialog', (dialog) => { if (dialog.type() === 'beforeunload') asked++; dialog.accept(); });
     await page.reload({ waitUntil: 'load' });
@@ -108,7 +114,7 @@ async function aDrawingPerTab(browser, url) {
   await drawingKept(b, before);
   await a.close();
   await saveGrid(b, 'tabb', 'TABB.SPR');
-  await sleep(1200);
+  await keptAsItStands(b);
   const c = await openEditor(context, url);
   await waitFor(c, 'the offer', () => !document.getElementById('restore-offer').hidden, 5000);
   let offered = await offer(c);
@@ -138,9 +144,9 @@ async function aDrawingPerTab(browser, url) {
   const restored = await gridAsSaved(d, 'taba', 'TABA.SPR');
   check(restored !== null && restored.equals(gridFile([{ x: 1, y: 1, value: startAttribute }])),
         'the drawing restored is not tab A\'s');
-  await sleep(1200);
+  await keptAsItStands(d);
   const e = await openEditor(context, url);
-  await sleep(500);
+  await offerMade(e);
   check(await offer(e) === null, 'a visit while the others are open offers ' + await offer(e));
   const kept = (await storedRecords(e)).filter((r) => r[1] === 'page' && r[2].startsWith('drawing'));
   check(kept.length === 0, 'drawings kept after one was restored and saved and one discarded: ' + kept.length);
@@ -178,8 +184,11 @@ async function drawingOfAnotherForm(browser, url) {
   check((await page.$$('#kept-drawings .restore')).length === 0, 'a drawing of another form can be restored');
   for (let i = 0; i < 2; i++) await page.click('#kept-drawings .discard');
   check(await offer(page) === null, 'the offer stays after both were discarded');
-  await sleep(300);
-  const kept = (await storedRecords(page)).filter((r) => r[1] === 'page' && r[2].startsWith('drawing'));
+  let kept = [];
+  for (const end = Date.now() + 5000; Date.now() < end; await sleep(50)) {
+    kept = (await storedRecords(page)).filter((r) => r[1] === 'page' && r[2].startsWith('drawing'));
+    if (kept.length === 0) break;
+  }
   check(kept.length === 0, 'discarded drawings are still kept: ' + kept.map((r) => r[2]));
   check(page.errors.length === 0, 'the page reported errors: ' + page.errors.join('; '));
   await context.close();

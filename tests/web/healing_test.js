@@ -7,7 +7,7 @@
 'use strict';
 
 const path = require('path');
-const { sleep, waitFor } = require('./browser');
+const { waitFor } = require('./browser');
 const {
   focusPicture, steps, check, expectPicture, press, openEditor, saveGrid, fileNames, waitForListed, dropFiles, storedFile,
   storedBecomes, wholeGrid, sameList, uploadBytes, runTests,
@@ -62,7 +62,7 @@ async function storageCleared(browser, url) {
   await cdp.send('Storage.clearDataForOrigin', { origin: new URL(url).origin, storageTypes: 'indexeddb' });
   await press(page, 'F5');  // the grid loaded from AFTER.SPR cleared: unsaved
   await waitFor(page, 'the grid unsaved', () => window.varnokeStats.unsaved, 5000);
-  await sleep(1500);
+  await waitFor(page, 'the drawing kept', () => !window.varnokeStats.keepPending, 5000);
   page.on('dialog', (dialog) => dialog.accept());
   await page.reload({ waitUntil: 'load' });
   await waitFor(page, 'the first frame', () => window.varnokeStats.firstFrameMs > 0);
@@ -226,7 +226,8 @@ async function oneTruthOfWhatIsStored(browser, url) {
     await emptyStore(first, c.emptied);
     await first.close();
     const page = await openEditor(context, url);
-    await sleep(500);
+    // The list made (empty until then; "(no files)" or the files once made).
+    await waitFor(page, 'the file list made', () => document.getElementById('file-list').textContent !== '');
     check(sameList(await fileNames(page), c.listed), 'the page lists ' + await fileNames(page));
     await focusPicture(page);
     await press(page, 'F3');

@@ -8,7 +8,7 @@
 // and their times (performance.now()), the last tones queued, drawings kept in the
 // page's storage and whether the grid holds changes that no file has.
 const varnokeStats = {
-  wakeUps: 0, draws: 0, tones: [], drawingsKept: 0, unsaved: false,
+  wakeUps: 0, draws: 0, tones: [], drawingsKept: 0, keepPending: false, offerMade: false, unsaved: false,
   firstFrameMs: 0, lastKeyDownMs: 0, lastDrawMs: 0, ended: false, status: null,
 };
 window.varnokeStats = varnokeStats;
