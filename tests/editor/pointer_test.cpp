@@ -208,6 +208,11 @@ INSTANTIATE_TEST_SUITE_P(
                         .pointer(script::pointerMove(centre(8), centre(1)))
                         .pointer(script::pointerRelease(centre(8), centre(1))),
                     {0, {{1, 1}}}, {1, 1}, 2, 1},
+        // The error panel (no such file to load): a click neither answers it nor draws
+        // once Return has gone back to editing.
+        PointerCase{"ClickAtTheErrorPanel",
+                    Script().key(keys::f3).line("NOPE").click(centre(3), centre(3)).key(keys::enter), {}, {0, 0}, 2,
+                    0},
         // The quit question: a click does not answer it; the key after it does.
         PointerCase{"ClickAtTheQuitQuestion",
                     Script().key(keys::escape).click(centre(3), centre(3)).key(keys::space), {}, {0, 0}, 2, 0}));
