@@ -1,6 +1,6 @@
 // The pointer and the on-screen keys on the page: at 390 x 844 with touch (a phone)
 // and at a desktop size with a mouse, taps, clicks and drags drawing on the canvas
-// and a right click erasing, the wheel sliding the colour bar; the layout (the side column below the picture on the
+// and a right click and a pen's eraser erasing, the wheel sliding the colour bar; the layout (the side column below the picture on the
 // phone, beside it on the desktop, no horizontal overflow, the picture scaled in
 // whole device pixels with sharp pixels); a sprite drawn with taps saved through the
 // on-screen Save, Return and F6 keys and a name typed into the line field the page
@@ -171,6 +171,17 @@ async function desktop(browser, url) {
   await page.mouse.click(at.x, at.y, { button: 'right' });
   await expectCells(page, cells.filter(([x, y]) => !(x === 9 && y === 7)), colours);
 
+  steps.current = "a pen's eraser erases";
+  const pen = await pagePoint(page, cellMiddle(9), cellMiddle(20));
+  await page.evaluate((x, y) => {
+    const canvas = document.getElementById('screen');
+    const fields = { pointerId: 7, pointerType: 'pen', clientX: x, clientY: y, bubbles: true, cancelable: true };
+    canvas.dispatchEvent(new PointerEvent('pointerdown', { ...fields, button: 5, buttons: 32 }));
+    canvas.dispatchEvent(new PointerEvent('pointerup', { ...fields, button: 5, buttons: 0 }));
+  }, pen.x, pen.y);
+  const erased = cells.filter(([x, y]) => !(x === 9 && (y === 7 || y === 20)));
+  await expectCells(page, erased, colours);
+
   steps.current = 'the wheel turned away slides the colour bar as Ctrl+Right';
   const next = await pixel(page, 215, 196);  // swatch 21: the draw attribute + 1
   await page.mouse.move(at.x, at.y);
@@ -180,7 +191,9 @@ async function desktop(browser, url) {
     return [d[0], d[1], d[2]].join(',') === want;
   }, 5000, next);
 
-  steps.current = 'the on-screen Undo takes the erase back';
+  steps.current = 'the on-screen Undo takes the erasing back, one step at a time';
+  await onScreenKey(page, 'KeyZ', false);
+  await expectCells(page, cells.filter(([x, y]) => !(x === 9 && y === 7)), colours);
   await onScreenKey(page, 'KeyZ', false);
   await expectCells(page, cells, colours);
   check((await fileNames(page)).length >= 0 && page.errors.length === 0, 'the page reported errors: ' + page.errors.join('; '));

@@ -187,7 +187,7 @@ Module.varnoke = (() => {
     if (button === null || (drawingPointer !== null && drawingPointer !== event.pointerId)) return;
     event.preventDefault();
     drawingPointer = event.pointerId;
-    canvas.setPointerCapture(event.pointerId);
+    try { canvas.setPointerCapture(event.pointerId); } catch (error) { /* a pointer no longer down */ }
     queuePointer('pointerDown', event, button);
   });
   canvas.addEventListener('pointermove', (event) => {
