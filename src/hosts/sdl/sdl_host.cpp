@@ -144,7 +144,10 @@ void SdlHost::wakeFromSignal() {
   SdlHost* host = theHost;
   if (host == nullptr) return;
   host->sound_.wake();
-  if (host->window_ == nullptr) return;  // the main thread waits on the signal pipe
+  // The host's own waits take the signal pipe; SDL's event wait (on a video driver
+  // other than X11) needs an event. Pushed while the host waits on X11, it is only
+  // taken with the next events, and ignored.
+  if (host->window_ == nullptr) return;
   SDL_Event event{};
   event.type = host->wakeEvent_;
   SDL_PushEvent(&event);
