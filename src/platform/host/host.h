@@ -6,8 +6,8 @@
 // the program's rules decide lives in the platform services over this interface:
 // the display holds the frame shown and works out what changed in it, the keyboard
 // turns physical keys into PC codes and makes the shift byte, the sound service
-// decides which tones sound. A host only shows pixels, delivers key events, sounds
-// tones and talks to the terminal.
+// decides which tones sound. A host only shows pixels, delivers key and pointer
+// events, sounds tones and talks to the terminal.
 #pragma once
 
 #include <string_view>
@@ -38,9 +38,10 @@ class Host {
   // typed ahead first.
   virtual void waitForTerminalKey() = 0;
 
-  // Events. pumpEvents delivers every pending host event to the keyboard service
-  // (physical keys going down, typed characters, the modifier and lock bits, a
-  // request to close the window) without waiting. waitForEvents blocks until at
+  // Events. pumpEvents delivers every pending host event without waiting: to the
+  // keyboard service (physical keys going down and up, typed characters, the lock
+  // bits, the focus, a request to close the window) and to the pointer service
+  // (presses, moves, releases and wheel turns in picture pixels). waitForEvents blocks until at
   // least one event is pending or `timeoutMs` passes (-1: no timeout), then pumps.
   virtual void pumpEvents() = 0;
   virtual void waitForEvents(int timeoutMs) = 0;
