@@ -60,6 +60,11 @@ struct UndoHistoryState {
   std::uint8_t holds = 0;
   SpriteGrid gridBefore;
   unsigned cursorAtBegin = 0;
+  // A scope opened while a pointer's drag holds the step, whose writes are a step of
+  // their own: the grid and cursor as the scope found them.
+  bool scopeApart = false;
+  SpriteGrid gridAtScope;
+  unsigned cursorAtScope = 0;
 };
 UndoHistoryState history;
 
@@ -108,10 +113,10 @@ void dropOldestStep() {
 
 // A new step of `count` changed cells: what could have been redone goes, then the
 // oldest steps until it fits.
-void recordStep(const Word* cells, unsigned count) {
+void recordStep(const Word* cells, unsigned count, unsigned cursorAtBegin, unsigned cursorAtClose) {
   history.usedWords = history.appliedWords;
   history.redoable = 0;
-  const StepEnd end{count, history.cursorAtBegin, cursorPosition()};
+  const StepEnd end{count, cursorAtBegin, cursorAtClose};
   const std::size_t words = wordsOf(end);
   while (history.usedWords + words > ringWords) dropOldestStep();
   const std::size_t first = history.usedWords;
@@ -123,13 +128,14 @@ void recordStep(const Word* cells, unsigned count) {
   ++history.undoable;
 }
 
-// Records the cells that differ from the grid as the step found it; none, no step.
+// Records the cells of `now` that differ from `then` as a step; none, no step.
 // Every cell's word is made first, in one loop with no branch that runs in vector
 // registers (F5 and F6 change every cell), and the changed ones are then kept in
 // order, unless all changed.
-void closeStep() noexcept {
-  const auto& before = history.gridBefore.cells;
-  const auto& now = editor.spriteGrid.cells;
+void recordChanges(const SpriteGrid& then, unsigned cursorAtBegin, const SpriteGrid& after,
+                   unsigned cursorAtClose) noexcept {
+  const auto& before = then.cells;
+  const auto& now = after.cells;
   if (std::memcmp(before.data(), now.data(), sizeof now) == 0) return;  // most keys
   std::array<Word, cellCount> words;
   std::uint16_t changed = 0;  // in 16-bit lanes, like the cells
@@ -144,7 +150,23 @@ void closeStep() noexcept {
       kept += valueOf(words[i], Value::before) != valueOf(words[i], Value::after);
     }
   }
-  recordStep(words.data(), changed);
+  recordStep(words.data(), changed, cursorAtBegin, cursorAtClose);
+}
+
+// The open step's cells that differ from the grid as the step found it.
+void closeStep() noexcept {
+  recordChanges(history.gridBefore, history.cursorAtBegin, editor.spriteGrid, cursorPosition());
+}
+
+// A scope opened during a pointer's drag that wrote cells: the drag's cells before it
+// become a step, the scope's the next, and the drag goes on in a new one.
+void closeScopeApart() noexcept {
+  history.scopeApart = false;
+  const auto& atScope = history.gridAtScope.cells;
+  if (std::memcmp(atScope.data(), editor.spriteGrid.cells.data(), sizeof atScope) == 0) return;
+  recordChanges(history.gridBefore, history.cursorAtBegin, history.gridAtScope, history.cursorAtScope);
+  recordChanges(history.gridAtScope, history.cursorAtScope, editor.spriteGrid, cursorPosition());
+  openStep();
 }
 
 // The cells of the step whose end word is `endAt` written back with their values
@@ -178,19 +200,30 @@ bool replayWithin(Act act) {
   if (open) closeStep();
   const bool replayed = act();
   if (open) openStep();
+  if (history.scopeApart) {
+    history.gridAtScope = editor.spriteGrid;
+    history.cursorAtScope = cursorPosition();
+  }
   return replayed;
 }
 
 }  // namespace
 
 void beginUndoStep() {
-  if (!stepOpen()) openStep();
+  if (!stepOpen()) {
+    openStep();
+  } else if (history.depth == 0 && (history.holds & static_cast<std::uint8_t>(StepHold::pointerDrag))) {
+    history.scopeApart = true;
+    history.gridAtScope = editor.spriteGrid;
+    history.cursorAtScope = cursorPosition();
+  }
   ++history.depth;
 }
 
 void endUndoStep() {
   if (history.depth == 0) return;
   --history.depth;
+  if (history.depth == 0 && history.scopeApart) closeScopeApart();
   if (!stepOpen()) closeStep();
 }
 

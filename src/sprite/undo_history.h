@@ -9,7 +9,10 @@
 //   beginUndoStep(); ...writes...; endUndoStep();         // the same, as a call pair
 //
 // A step begun while another is open joins it, so that a key carried out while a
-// Shift key is held becomes part of the Shift key's step. A step that changed no
+// Shift key is held becomes part of the Shift key's step; but one begun while a
+// pointer's drag holds the step is a step of its own once it writes a cell (the
+// drag's cells before it one step, its own the next, the drag's after it a third),
+// so that a key that writes the grid with the button held is undone alone. A step that changed no
 // cell is not recorded; a recorded step drops whatever could have been redone.
 // The history keeps the newest steps within undoHistoryBound bytes, dropping the
 // oldest first; it lives in memory only.

@@ -240,6 +240,65 @@ TEST_F(ProgramRun, ADragIsOneUndoStep) {
   EXPECT_EQ(editor.cursorY, 9);
 }
 
+// A key that writes the grid while the button is held (a sprite tool, F5, F6) is a
+// step of its own, as it is when pressed between drags: the first Ctrl+Z takes back
+// the key's change alone, leaving the three cells the drag drew before it, and the
+// second takes those. Ctrl+Right during the drag writes nothing and splits nothing:
+// the key draws with 3 (f fills the drag's cells, c replaces them).
+TEST_F(ProgramRun, AKeyDuringADragIsAStepOfItsOwn) {
+  const Cells drawn = row(1, 1, 3);
+  for (const KeyCode& key : {keys::letterF, keys::letterC, keys::letterH, keys::letterV, keys::letterR,
+                             keys::letterL, keys::letterW, keys::letterA, keys::letterS, keys::letterD, keys::f5,
+                             keys::f6}) {
+    SCOPED_TRACE(::testing::PrintToString(key));
+    startAgain();
+    const Script during = Script()
+                              .pointer(script::pointerPress(centre(1), centre(1)))
+                              .pointer(script::pointerMove(centre(3), centre(1)))
+                              .key(keys::ctrlRight)
+                              .key(key)
+                              .pointer(script::pointerRelease(centre(3), centre(1)));
+    ASSERT_EQ(run(Script(during).key(keys::ctrlZ)), std::nullopt);
+    for (int y = 0; y < gridSize; ++y)
+      for (int x = 0; x < gridSize; ++x)
+        ASSERT_EQ(editor.spriteGrid.at(x, y), drawn.count({x, y}) != 0 ? 2 : 0) << x << "," << y;
+    EXPECT_EQ(undoableSteps(), 1);
+    EXPECT_EQ(redoableSteps(), 1);
+  }
+}
+
+// The drag goes on after such a key as a step of its own; keys and wheel turns that
+// write nothing (an arrow, Ctrl+Right, the wheel) leave the drag one step.
+TEST_F(ProgramRun, ADragGoesOnAfterAKeyAsANewStep) {
+  ASSERT_EQ(run(Script()
+                    .pointer(script::pointerPress(centre(1), centre(1)))
+                    .pointer(script::pointerMove(centre(3), centre(1)))
+                    .key(keys::letterH)
+                    .pointer(script::pointerMove(centre(3), centre(3)))
+                    .pointer(script::pointerRelease(centre(3), centre(3)))
+                    .key(keys::ctrlZ)),
+            std::nullopt);
+  // The mirrored row: cells 28..30 of row 1 (31 - x); (3, 2) and (3, 3) taken back.
+  for (int y = 0; y < gridSize; ++y)
+    for (int x = 0; x < gridSize; ++x)
+      ASSERT_EQ(editor.spriteGrid.at(x, y), y == 1 && x >= 28 && x <= 30 ? 2 : 0) << x << "," << y;
+  EXPECT_EQ(undoableSteps(), 2);
+
+  startAgain();
+  ASSERT_EQ(run(Script()
+                    .pointer(script::pointerPress(centre(1), centre(1)))
+                    .pointer(script::pointerMove(centre(3), centre(1)))
+                    .key(keys::right)
+                    .key(keys::ctrlRight)
+                    .wheel(1)
+                    .pointer(script::pointerMove(centre(6), centre(1)))
+                    .pointer(script::pointerRelease(centre(6), centre(1)))),
+            std::nullopt);
+  EXPECT_EQ(undoableSteps(), 1);
+  EXPECT_EQ(editor.spriteGrid.at(3, 1), 2);
+  EXPECT_EQ(editor.spriteGrid.at(4, 1), 4);
+}
+
 // However fast the drag, the line it leaves has no gap: from (0, 0) to (31, 10), each
 // column holds one cell, the rows never fall back and never skip one.
 TEST_F(ProgramRun, ASlantedDragLeavesNoGap) {
