@@ -10,7 +10,7 @@
 
 const path = require('path');
 const { sleep, waitFor } = require('./browser');
-const { focusPicture, steps, check, press, openEditor, saveGrid, dropFiles, storedFile, storedRecords, runTests } = require('./page');
+const { focusPicture, steps, check, press, keysTaken, openEditor, saveGrid, dropFiles, storedFile, storedRecords, runTests } = require('./page');
 
 const siteDir = path.resolve(process.argv[2] || 'build-web/site');
 
@@ -77,6 +77,7 @@ async function partOfTheGridFiled(browser, url) {
     await press(page, ...c.keys);
     await page.keyboard.type(c.typed);
     await press(page, 'Enter', ...(c.then || []));
+    await keysTaken(page);
     await waitFor(page, 'the grid unsaved', () => window.varnokeStats.unsaved, 5000);
     await keptAsItStands(page);
     let asked = 0;

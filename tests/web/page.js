@@ -57,6 +57,11 @@ async function press(page, ...keys) {
   for (const key of keys) await page.keyboard.press(key);
 }
 
+// Until the program has carried out every key and event given it and waits for the next.
+function keysTaken(page) {
+  return waitFor(page, 'the keys carried out', () => window.varnokeStats.waiting, 5000);
+}
+
 // `keys` pressed in turn while the key `held` (a modifier) stays down.
 async function pressHeld(page, held, ...keys) {
   await page.keyboard.down(held);
@@ -207,6 +212,6 @@ async function runTests(what, siteDir, tests) {
 
 module.exports = {
   sameList, uploadBytes, runTests,
-  expected, steps, fail, check, canvasRgb, differences, expectPicture, press, pressHeld, undoThenRedo, openEditor,
+  expected, steps, fail, check, canvasRgb, differences, expectPicture, press, keysTaken, pressHeld, undoThenRedo, openEditor,
   focusPicture, saveGrid, fileNames, waitForListed, dropFiles, storedRecords, storedFile, storedBecomes, wholeGrid,
 };

@@ -9,6 +9,7 @@
 // page's storage and whether the grid holds changes that no file has.
 const varnokeStats = {
   wakeUps: 0, draws: 0, tones: [], drawingsKept: 0, keepPending: false, offerMade: false, unsaved: false,
+  waiting: false,
   firstFrameMs: 0, lastKeyDownMs: 0, lastDrawMs: 0, ended: false, status: null,
 };
 window.varnokeStats = varnokeStats;
@@ -322,8 +323,10 @@ Module.varnoke = (() => {
     if (events.length > 0) return Promise.resolve();
     return new Promise((resolve) => {
       let timer = null;
+      varnokeStats.waiting = timeoutMs < 0;  // every event taken, nothing left to do until the next
       wake = () => {
         wake = null;
+        varnokeStats.waiting = false;
         if (timer !== null) clearTimeout(timer);
         varnokeStats.wakeUps++;
         resolve();
