@@ -36,8 +36,8 @@ constexpr std::string_view selectionFooter =
     "X=1 Y=1. --selection 0,0,16,8 keeps the top-left 16 x 8 cells; --selection 16,0,16,16 the 16 x 16 cells "
     "right of them.";
 constexpr std::string_view statusFooter =
-    "Exit status: 0 done, 1 an input refused or an output not written (files on disk as they were), 2 a bad "
-    "command line.";
+    "Exit status: 0 done, 1 an input refused or an output not written (that file as it was; those written "
+    "before it are listed), 2 a bad command line.";
 constexpr std::string_view filesFooter =
     "- as IN reads standard input, as OUT writes standard output (the file alone, nothing else). Several INs "
     "and a directory as the last argument convert each into that directory. ";
