@@ -4,7 +4,8 @@
 // phone, beside it on the desktop, no horizontal overflow, the picture scaled in
 // whole device pixels with sharp pixels); a sprite drawn with taps saved through the
 // on-screen Save, Return and F6 keys and a name typed into the line field the page
-// focuses, then listed after a reload with the bytes of the SPR format for its cells.
+// focuses, then listed after a reload with the bytes of the SPR format for its cells;
+// each on-screen key giving the program what its key on the keyboard gives.
 //
 // Usage: node pointer_test.js SITE_DIR
 'use strict';
@@ -200,4 +201,57 @@ async function desktop(browser, url) {
   await page.close();
 }
 
-runTests('pointer tests', siteDir, { phone, desktop });
+// Each on-screen key, tapped, gives the program exactly the events of its key on the
+// keyboard (Ctrl held for Undo and Redo). Taken in an order that keeps the program
+// reading keys from the picture: the edit loop's keys first, then Esc twice (the
+// quit question and the key that goes on), F2 twice (the save dialog), F3 twice (the
+// load prompt, whose field then has the focus).
+const onScreenKeys = [
+  ['Fill area (f)', 'KeyF', 'f'], ['Replace colour (c)', 'KeyC', 'c'], ['Mirror (h)', 'KeyH', 'h'],
+  ['Flip (v)', 'KeyV', 'v'], ['Rotate right (r)', 'KeyR', 'r'], ['Rotate left (l)', 'KeyL', 'l'],
+  ['Shift up (w)', 'KeyW', 'w'], ['Shift left (a)', 'KeyA', 'a'], ['Shift down (s)', 'KeyS', 's'],
+  ['Shift right (d)', 'KeyD', 'd'], ['Undo', 'KeyZ', 'z', true], ['Redo', 'KeyY', 'y', true],
+  ['\u2190', 'ArrowLeft', 'ArrowLeft'], ['\u2191', 'ArrowUp', 'ArrowUp'], ['\u2193', 'ArrowDown', 'ArrowDown'],
+  ['\u2192', 'ArrowRight', 'ArrowRight'], ['Tab', 'Tab', 'Tab'], ['Clear (F5)', 'F5', 'F5'],
+  ['Fill (F6)', 'F6', 'F6'], ['Direction (F7)', 'F7', 'F7'], ['Help (F1)', 'F1', 'F1'], ['Return', 'Enter', 'Enter'],
+  ['Esc', 'Escape', 'Escape'], ['Save (F2)', 'F2', 'F2'], ['Load (F3)', 'F3', 'F3'],
+];
+
+async function keys(browser, url) {
+  steps.current = 'the on-screen keys at 390 x 844 with touch';
+  const page = await open(browser, url, { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  const labels = await page.$$eval('#screen-keys button', (buttons) => buttons.map((b) => b.textContent));
+  check(JSON.stringify([...labels].sort()) === JSON.stringify(onScreenKeys.map(([label]) => label).sort()),
+        'the buttons are ' + labels.join(', '));
+  // The key events the program takes (kind, key, printed, typed, repeat, locks); a
+  // change of focus, which names no key, left out.
+  await page.evaluate(() => {
+    window.taken = [];
+    const varnoke = Module.varnoke, next = varnoke.nextEvent;
+    varnoke.nextEvent = (fields) => {
+      const kind = next(fields), event = [...HEAP32.subarray(fields >> 2, (fields >> 2) + 6)];
+      if (kind !== 0 && event[1] !== 0) window.taken.push(event.join(' '));
+      return kind;
+    };
+  });
+  await page.focus('#screen');
+  const taken = async (what) => {
+    await waitFor(page, what, () => window.taken.length > 0 && window.varnokeStats.firstFrameMs > 0);
+    await new Promise((r) => setTimeout(r, 100));
+    return page.evaluate(() => window.taken.splice(0));
+  };
+  for (const [label, code, key, ctrl] of onScreenKeys) {
+    steps.current = `the on-screen key ${label}`;
+    if (ctrl) await page.keyboard.down('Control');
+    await page.keyboard.press(key);
+    if (ctrl) await page.keyboard.up('Control');
+    const typed = await taken(`the program takes ${key}`);
+    await page.tap(`#screen-keys button[data-code="${code}"]`);
+    const tapped = await taken(`the program takes the button ${label}`);
+    check(JSON.stringify(tapped) === JSON.stringify(typed), `tapped ${JSON.stringify(tapped)}, typed ${JSON.stringify(typed)}`);
+  }
+  check(page.errors.length === 0, 'the page reported errors: ' + page.errors.join('; '));
+  await page.close();
+}
+
+runTests('pointer tests', siteDir, { phone, desktop, keys });
