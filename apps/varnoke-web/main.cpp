@@ -14,6 +14,7 @@
 #include "platform/files/file_names.h"
 #include "platform/files/file_store.h"
 #include "platform/host/host.h"
+#include "screen_keys.h"
 #include "shell/startup.h"
 #include "sprite/editor_state.h"
 #include "stored_name.h"
@@ -28,6 +29,8 @@ EM_JS(void, webDrawingChanged, (const std::uint8_t* cells, int size, int unsaved
       { Module.varnokeDrawing.drawingChanged(HEAPU8.slice(cells, cells + size), unsaved !== 0); });
 // Fills `cells` (row by row) with a kept drawing that the user asked to restore:
 // true once for each time they asked.
+// The on-screen keys as JSON (screenKeysJson), for the page to make their buttons.
+EM_JS(void, webShowScreenKeys, (const char* json), { Module.varnokeKeys.showKeys(JSON.parse(UTF8ToString(json))); });
 EM_JS(int, webTakeRestore, (std::uint8_t* cells, int size), { return Module.varnokeDrawing.takeRestore(cells, size); });
 
 namespace {
@@ -78,6 +81,7 @@ int main() {
   static WebHost webHost;
   platform::setHost(webHost);
   tellPageStoredNameRefusals();
+  webShowScreenKeys(screenKeysJson().c_str());
   setFileStore(webFileStore());
   setEditLoopWaitHook(atEditLoopWait);
   webTellGrid(gridSize, gridSize);

@@ -99,15 +99,6 @@ FileStore webFileStore() { return {refreshFolder, keepFile, removeFile}; }
 
 namespace {
 
-// The browser's name of a key of the key table (its KeyboardEvent.code, which is
-// also the name getModifierState knows a lock key by).
-std::string_view browserNameOf(KeyId key) {
-  for (const KeyName& name : keyboardEventCodes()) {
-    if (name.key == key) return name.code;
-  }
-  return {};
-}
-
 // What the page's scripts work by, named in the program once: the picture's size,
 // the kinds of event the page queues, the browser's name of each lock key with its
 // modifier bit and of each modifier key, the folder, the start of a temporary file's
@@ -120,7 +111,7 @@ std::string pageFacts() {
   for (const auto& [key, bit] : {std::pair{keyIds::numLock, modifierBits::numLock},
                                  std::pair{keyIds::capsLock, modifierBits::capsLock},
                                  std::pair{keyIds::scrollLock, modifierBits::scrollLock}})
-    list(locks, number(browserNameOf(key), bit));
+    list(locks, number(keyboardEventCodeOf(key), bit));  // getModifierState's name
   std::string modifierKeys;
   for (const KeyName& name : keyboardEventCodes()) {
     if (isModifierKey(name.key)) list(modifierKeys, quoted(name.code));

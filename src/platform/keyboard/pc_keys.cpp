@@ -207,6 +207,13 @@ std::span<const PcKey> pcKeyTable() { return pcKeys; }
 
 std::span<const KeyName> keyboardEventCodes() { return keyNames; }
 
+std::string_view keyboardEventCodeOf(KeyId key) {
+  for (const KeyName& name : keyNames) {
+    if (name.key == key) return name.code;
+  }
+  return {};
+}
+
 KeyCode pcKeyFor(KeyId physical, char32_t printed, Modifiers mod) {
   const KeyId key = positionOf(physical, printed);
   const PcKey* row = rowOf(key);

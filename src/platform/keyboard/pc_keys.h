@@ -167,6 +167,8 @@ struct KeyName {
   std::string_view code;
 };
 std::span<const KeyName> keyboardEventCodes();
+// The browser's name of `key` in that table; empty for a key it does not name.
+std::string_view keyboardEventCodeOf(KeyId key);
 
 // True for Shift, Ctrl, Alt, the GUI keys and AltGr: keys that only modify.
 bool isModifierKey(KeyId key);
