@@ -108,6 +108,13 @@ async function phone(browser, url) {
   await checkLayout(page, true);
   const colours = await attributeColours(page);
 
+  steps.current = 'the on-screen Direction key tapped before any other key: its two tones heard';
+  await onScreenKey(page, 'F7', true);
+  await waitFor(page, 'the two tones', () => window.varnokeStats.tones.length >= 2);
+  const tones = await page.evaluate(() => window.varnokeStats.tones.slice(-2));
+  check(tones.every((t) => t.audible), 'the tones of a tapped key were not sent to WebAudio: ' + JSON.stringify(tones));
+  await onScreenKey(page, 'F7', true);  // the direction back as it was
+
   steps.current = 'taps on two cells';
   for (const [x, y] of [[2, 3], [30, 1]]) {
     const at = await pagePoint(page, cellMiddle(x), cellMiddle(y));

@@ -132,7 +132,7 @@ Module.varnoke = (() => {
 
   canvas.addEventListener('keydown', (event) => {
     event.preventDefault();
-    keySeen = true;
+    gestureSeen = true;
     if ((event.code === 'Enter' || event.code === 'NumpadEnter') && event.altKey) {
       if (!event.repeat) toggleFullScreen();
       return;
@@ -183,6 +183,7 @@ Module.varnoke = (() => {
     queueEvent(kind, { x, y, button: facts.buttons[button] });
   }
   canvas.addEventListener('pointerdown', (event) => {
+    gestureSeen = true;
     if (!readingLine) canvas.focus();  // the line field keeps the focus while a name is typed
     const button = pressedButton(event);
     if (button === null || (drawingPointer !== null && drawingPointer !== event.pointerId)) return;
@@ -228,6 +229,7 @@ Module.varnoke = (() => {
   // `code` the browser's name of the key, `key` what it types, with Ctrl held when
   // asked. The canvas has the focus first, as a click on it gives.
   function pressKey(code, key, { ctrl = false } = {}) {
+    gestureSeen = true;  // a tap or a click on a key of the page, or a key typed in the line field
     if (document.activeElement !== canvas && document.activeElement !== lineField) canvas.focus();
     const sent = (c, k) => ({ code: c, key: k, repeat: false, getModifierState: () => false });
     if (ctrl) queueEvent('keyDown', sent('ControlLeft', 'Control'));
@@ -252,6 +254,7 @@ Module.varnoke = (() => {
     if (reading) lineField.focus(); else if (fieldFocused) canvas.focus();  // the keys go on to the picture
   }
   lineField.addEventListener('input', () => {
+    gestureSeen = true;
     for (const c of lineField.value) queueEvent('text', { text: c.codePointAt(0) });
     lineField.value = '';
   });
@@ -343,16 +346,17 @@ Module.varnoke = (() => {
   // --- Sound ---------------------------------------------------------------------------
 
   // Tones are timed on the page's clock whether or not they can be heard: browsers
-  // allow audio only after a key, so tones before the first key are silent. The
-  // audio device opens with the first tone after it (not in the key's handler, which
-  // would hold up the program's answer to that key).
-  let keySeen = false;
+  // allow audio only after a gesture (a key, a press on the picture, a tap on a key of
+  // the page, a character typed in the line field), so tones before the first are
+  // silent. The audio device opens with the first tone after it (not in the
+  // gesture's handler, which would hold up the program's answer to it).
+  let gestureSeen = false;
   let audio = null;
   let tones = [];  // {end, oscillator}, in order
   let queueEnd = 0;
 
   function startAudio() {
-    if (audio === null && keySeen) {
+    if (audio === null && gestureSeen) {
       try { audio = new AudioContext(); } catch (e) { audio = undefined; }
     }
   }
