@@ -104,7 +104,9 @@ def syscalls_of_one_save(converter, work, replacing=False):
     trace = os.path.join(work, "trace.txt")
     subprocess.run(["strace", "-f", "-o", trace, converter, "spr", png, os.path.join(out, "ONE.SPR")],
                    check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    lines = [line.split(" ", 1)[1] for line in open(trace) if " " in line and "+++" not in line]
+    # Each line starts with the process id, padded to five columns (two blanks after a
+    # four-digit id).
+    lines = [line.split(None, 1)[1] for line in open(trace) if " " in line and "+++" not in line]
     # From the file services' first look at the output (their resolving of its name).
     target = '"%s"' % os.path.join(out, "ONE.SPR")
     first = next(i for i, line in enumerate(lines) if target in line and "AT_SYMLINK_NOFOLLOW" in line)
