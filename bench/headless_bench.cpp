@@ -16,12 +16,11 @@
 #include <vector>
 
 #include "bench_timing.h"
+#include "headless_start.h"
 #include "editor/edit_loop.h"
 #include "hosts/headless/headless_host.h"
 #include "platform/display/display.h"
 #include "platform/keyboard/keyboard.h"
-#include "program/program_end.h"
-#include "shell/startup.h"
 #include "sprite/edit_screen.h"
 #include "sprite/editor_state.h"
 #include "sprite/undo_history.h"
@@ -46,11 +45,7 @@ int main(int argc, char** argv) {
     sched_setaffinity(0, sizeof one, &one);
   }
   HeadlessHost headless;
-  platform::setHost(headless);
-  installFatalErrorReport();
-  resetProgramState();
-  setGraphicsMode();
-  setUpEditScreen();
+  showEditScreenOnHeadlessHost(headless);
 
   // Steps of every cell (F6 after F6 in a new attribute) until the next would drop the
   // oldest.

@@ -17,13 +17,11 @@
 #include <vector>
 
 #include "bench_timing.h"
+#include "headless_start.h"
 #include "files/save_dialog.h"
 #include "files/spr_file.h"
 #include "hosts/headless/headless_host.h"
 #include "platform/files/files.h"
-#include "program/program_end.h"
-#include "shell/startup.h"
-#include "sprite/edit_screen.h"
 #include "sprite/editor_state.h"
 
 namespace {
@@ -52,11 +50,7 @@ int main(int argc, char** argv) {
   std::filesystem::current_path(scratch);
 
   HeadlessHost headless;
-  platform::setHost(headless);
-  installFatalErrorReport();
-  resetProgramState();
-  setGraphicsMode();
-  setUpEditScreen();
+  showEditScreenOnHeadlessHost(headless);
   removeStaleTemporaries();  // as the editor's start does
   for (int y = 0; y < gridSize; ++y) {
     for (int x = 0; x < gridSize; ++x) editor.spriteGrid.at(x, y) = static_cast<std::int16_t>((x * 7 + y) % 256);
